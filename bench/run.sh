@@ -5,6 +5,7 @@
 # Usage: bench/run.sh [N ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/quietly.sh
 root=$(pwd)
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1000 10000 100000)
@@ -18,7 +19,7 @@ if [ ${#need[@]} -gt 0 ]; then
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
-scripts/build.sh build -DCMAKE_BUILD_TYPE=Release >/dev/null
+quietly scripts/build.sh build -DCMAKE_BUILD_TYPE=Release -DSTAMPWRIGHT_BENCH=ON
 
 # The generated files stay on the same disk as the project, in a folder git ignores.
 work="$root/bench/work"

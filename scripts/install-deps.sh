@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages only, everything the build and the tests need.
+# Installs, from Debian's packages only, what the build needs: `build` is a packager's build
+# of both programs and the .deb (tests off); `all` (the default) adds what the tests, the
+# fuzzers and the install checks need.
 set -euo pipefail
+set_name=${1:-all}
 
-packages=(
+build_packages=(
     g++ cmake ninja-build pkg-config
-    libgtest-dev libgmock-dev
     qt6-base-dev libgl-dev
-    tzdata locales-all libc-l10n
-    clang valgrind bindfs
-    dpkg-dev desktop-file-utils man-db groff-base
+    dpkg-dev file
 )
+test_packages=(
+    libgtest-dev libgmock-dev
+    tzdata locales-all libc-l10n
+    clang libclang-rt-14-dev valgrind bindfs
+    desktop-file-utils man-db groff-base
+)
+case $set_name in
+build) packages=("${build_packages[@]}") ;;
+all) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+*)
+    echo "usage: scripts/install-deps.sh [build|all]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

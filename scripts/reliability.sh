@@ -3,6 +3,7 @@
 # real files, with the files before and after and whether every content survived.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/quietly.sh
 scripts/install-deps.sh
-scripts/build.sh build >/dev/null
+quietly scripts/build.sh build
 QT_QPA_PLATFORM=offscreen build/reliability_report build/stampwright-cli

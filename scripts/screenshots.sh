@@ -3,6 +3,7 @@
 # with a list typed in, the finished results window of a preview, and the About box.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/quietly.sh
 root=$(pwd)
 scripts/install-deps.sh
 for tool in Xvfb:xvfb openbox:openbox xdotool:xdotool import:imagemagick; do
@@ -11,7 +12,7 @@ done
 if [ -n "${need[*]:-}" ]; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
-scripts/build.sh build >/dev/null
+quietly scripts/build.sh build
 
 work=$(mktemp -d)
 export DISPLAY=:71 XDG_CONFIG_HOME="$work/config" TZ=Europe/Berlin
