@@ -7,7 +7,7 @@ set_name=${1:-all}
 
 build_packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev libxcb1-dev
     dpkg-dev file
 )
 test_packages=(

@@ -1,6 +1,7 @@
 #include "results_dlg.h"
 
 #include "about_box.h"
+#include "cancel_keys.h"
 #include "dialog_units.h"
 #include "placement.h"
 
@@ -22,11 +23,6 @@ constexpr std::uint32_t kRefreshEvery = 1000;
 
 const char* ProgressWord(RunMode mode) {
     return mode == RunMode::Batch ? "Batch Commands Created" : "Files Renamed";
-}
-
-bool IsCtrlBreak(const QKeyEvent& key) {
-    return (key.key() == Qt::Key_Pause || key.key() == Qt::Key_Cancel) &&
-           key.modifiers().testFlag(Qt::ControlModifier);
 }
 
 } // namespace

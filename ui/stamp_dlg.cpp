@@ -2,9 +2,12 @@
 
 #include "about_box.h"
 #include "app_icon.h"
+#include "cancel_keys.h"
 #include "chosen_files.h"
 #include "dialog_units.h"
+#include "digit_typing.h"
 #include "file_chooser.h"
+#include "file_list_edit.h"
 #include "integer_field.h"
 #include "list_cutting.h"
 #include "message_box.h"
@@ -22,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QShortcut>
 
 namespace stampwright {
@@ -51,15 +53,21 @@ QLabel* FieldLabel(QWidget* owner, const DialogBaseUnits& base, const char* text
 
 QLineEdit* NumberBox(QWidget* owner, const DialogBaseUnits& base, const char* name, int x) {
     auto* box = Place(new QLineEdit(owner), base, name, x, 223, 20, 12);
-    // Only digits can be typed, as in the classic number box.
-    box->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+    AllowOnlyDigitsTyped(*box);
     return box;
 }
 
 QPushButton* Button(QWidget* owner, const DialogBaseUnits& base, const char* name, const char* text,
                     int x, int y, int width) {
     return Place(new QPushButton(QLatin1String(text), owner), base, name, x, y, width, 14);
+}
+
+std::vector<std::string> LocalPaths(const QStringList& files) {
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<std::size_t>(files.size()));
+    for (const QString& file : files)
+        paths.push_back(QFile::encodeName(file).toStdString());
+    return paths;
 }
 
 bool IsKey(const QEvent& event, Qt::Key key, Qt::KeyboardModifier modifier) {
@@ -87,7 +95,7 @@ void CStampDlg::CreateControls() {
 
     Place(new QGroupBox(QStringLiteral("List of Files to Process"), this), base, "listGroup", 7, 7,
           320, 200);
-    m_listEdit = Place(new QPlainTextEdit(this), base, "listEdit", 15, 20, 304, 160);
+    m_listEdit = Place(new FileListEdit(this), base, "listEdit", 15, 20, 304, 160);
     m_listEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_listEdit->setTabChangesFocus(true);
     m_listEdit->installEventFilter(this);
@@ -137,6 +145,7 @@ void CStampDlg::ConnectCommands() {
     connect(m_quitButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_browseButton, &QPushButton::clicked, this, [this] { AddFilesFromChooser(false); });
     connect(m_appendButton, &QPushButton::clicked, this, [this] { AddFilesFromChooser(true); });
+    connect(m_listEdit, &FileListEdit::filesDropped, this, &CStampDlg::AddDroppedFiles);
     connect(m_helpButton, &QPushButton::clicked, this, [this] { ShowAboutBox(this); });
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { ShowAboutBox(this); });
@@ -153,8 +162,8 @@ bool CStampDlg::eventFilter(QObject* watched, QEvent* event) {
             m_listEdit->insertPlainText(QStringLiteral("\t"));
             return true;
         }
-        if (IsKey(*event, Qt::Key_Pause, Qt::ControlModifier) ||
-            IsKey(*event, Qt::Key_Cancel, Qt::ControlModifier)) {
+        if (event->type() == QEvent::KeyPress &&
+            IsCtrlBreak(static_cast<const QKeyEvent&>(*event))) {
             reject();
             return true;
         }
@@ -230,11 +239,16 @@ void CStampDlg::AddFilesFromChooser(bool append) {
         return;
     if (!append)
         m_listText.clear();
-    std::vector<std::string> paths;
-    for (const QString& file : *chosen)
-        paths.push_back(QFile::encodeName(file).toStdString());
-    AddChosenPaths(std::move(paths), m_listText, m_settings.directory);
+    AddChosenPaths(LocalPaths(*chosen), m_listText, m_settings.directory);
     WriteFields();
+}
+
+// Dropped files join the list as Append More Files adds them; the time fields are not read,
+// as a drop is no command.
+void CStampDlg::AddDroppedFiles(const QStringList& files) {
+    std::string listText = m_listEdit->toPlainText().toStdString();
+    AddChosenPaths(LocalPaths(files), listText, m_settings.directory);
+    m_listEdit->setPlainText(QString::fromStdString(listText));
 }
 
 } // namespace stampwright

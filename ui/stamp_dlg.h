@@ -5,13 +5,15 @@
 #include "run_services.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
 namespace stampwright {
+
+class FileListEdit;
 
 // The main window: the list of files, the time change and the camera initials, and the
 // commands that start runs.
@@ -29,6 +31,7 @@ public:
 
     void StartRun(RunMode mode);
     void AddFilesFromChooser(bool append);
+    void AddDroppedFiles(const QStringList& files);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,7 +54,7 @@ private:
     int m_direction = 0;
     std::string m_initials;
 
-    QPlainTextEdit* m_listEdit = nullptr;
+    FileListEdit* m_listEdit = nullptr;
     QPushButton* m_browseButton = nullptr;
     QPushButton* m_appendButton = nullptr;
     QLineEdit* m_hoursEdit = nullptr;

@@ -61,6 +61,27 @@ private slots:
         QCOMPARE(at.y, top);
     }
 
+    // The window manager's frame is part of what is centred: a title bar of 20 px and a
+    // border of 4 px below move the client area down, not the whole window 12 px up.
+    void framedWindowIsCentredByItsOuterRectangle_data() {
+        QTest::addColumn<ScreenRect>("reference");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::newRow("centred over owner") << ScreenRect{100, 100, 900, 700} << 299 << 238;
+        QTest::newRow("clamped by the outer size")
+            << ScreenRect{1700, 900, 1920, 1040} << 1518 << 716;
+    }
+
+    void framedWindowIsCentredByItsOuterRectangle() {
+        QFETCH(ScreenRect, reference);
+        const ScreenPoint at = PlaceFramedWindow(reference, ScreenRect{0, 0, 1920, 1040}, 400, 300,
+                                                 FrameMargins{1, 20, 1, 4});
+        QFETCH(int, left);
+        QFETCH(int, top);
+        QCOMPARE(at.x, left);
+        QCOMPARE(at.y, top);
+    }
+
     void ownerlessWindowCentresOnPrimaryWorkArea() {
         QDialog window;
         window.resize(300, 200);

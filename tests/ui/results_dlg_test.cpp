@@ -10,6 +10,8 @@
 using namespace stampwright;
 using stampwright::testing::FakeClocks;
 using stampwright::testing::FireTimer;
+using stampwright::testing::kX11Break;
+using stampwright::testing::PressKey;
 using stampwright::testing::TempDir;
 using stampwright::testing::WriteFile;
 
@@ -173,20 +175,23 @@ private slots:
     void escapeAndCtrlBreakEndTheWindow_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
-        QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
-        QTest::newRow("Ctrl+Break") << int(Qt::Key_Pause) << int(Qt::ControlModifier);
+        QTest::addColumn<quint32>("keysym");
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << 0u;
+        QTest::newRow("Ctrl+Pause") << int(Qt::Key_Pause) << int(Qt::ControlModifier) << 0u;
+        QTest::newRow("Ctrl+Break as X11 sends it") << 0 << int(Qt::ControlModifier) << kX11Break;
     }
 
     void escapeAndCtrlBreakEndTheWindow() {
         QFETCH(int, key);
         QFETCH(int, modifiers);
+        QFETCH(quint32, keysym);
         FakeClocks clocks;
         RefreshTiming timing;
         CResultsDlg dialog(RunMode::Batch, clocks.Services(), timing);
         Queue(dialog, 3);
         dialog.show();
-        QTest::keyClick(dialog.findChild<QPlainTextEdit*>(), Qt::Key(key),
-                        Qt::KeyboardModifiers(modifiers));
+        PressKey(*dialog.findChild<QPlainTextEdit*>(), key, Qt::KeyboardModifiers(modifiers),
+                 keysym);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(dialog.TimerId(), 0);

@@ -5,7 +5,9 @@
 #include "stamp_dlg.h"
 #include "ui_test_support.h"
 
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,7 +15,9 @@
 
 using namespace stampwright;
 using stampwright::testing::FakeClocks;
+using stampwright::testing::kX11Break;
 using stampwright::testing::OpenModal;
+using stampwright::testing::PressKey;
 using stampwright::testing::ReadFile;
 using stampwright::testing::TempDir;
 using stampwright::testing::Utc;
@@ -30,6 +34,18 @@ template <class Widget> Widget* Child(QWidget& window, const char* name) {
     if (child == nullptr)
         qFatal("no control %s", name);
     return child;
+}
+
+// Drags `data` onto the list box and drops it there, as a file manager would.
+void Drop(QPlainTextEdit& list, const QMimeData& data) {
+    QWidget* target = list.viewport();
+    const QPoint at(4, 4);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
 }
 
 QString ListText(CStampDlg& window) {
@@ -138,6 +154,40 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, message);
         setBox(box.toLatin1().constData(), text);
+        previewAndCheckReading(box, text, message);
+    }
+
+    // Pasted text is not typed: it reaches the reading rules as it is.
+    void pastedTextMeetsTheReadingRules_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pasteKey");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("message");
+        const QString notInteger = "Please enter an integer.";
+        QTest::newRow("+5 by Ctrl+V") << "+5" << int(Qt::Key_V) << int(Qt::ControlModifier) << "";
+        QTest::newRow(" 3  by Shift+Insert")
+            << " 3 " << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << "";
+        QTest::newRow("1 2") << "1 2" << int(Qt::Key_V) << int(Qt::ControlModifier) << notInteger;
+        QTest::newRow("abc") << "abc" << int(Qt::Key_V) << int(Qt::ControlModifier) << notInteger;
+    }
+
+    void pastedTextMeetsTheReadingRules() {
+        QFETCH(QString, text);
+        QFETCH(int, pasteKey);
+        QFETCH(int, modifiers);
+        QFETCH(QString, message);
+        QGuiApplication::clipboard()->setText(text);
+        auto* hours = Child<QLineEdit>(*m_window, "hoursEdit");
+        hours->clear();
+        QTest::keyClick(hours, Qt::Key(pasteKey), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(hours->text(), text);
+        previewAndCheckReading("hoursEdit", text, message);
+    }
+
+private:
+    // Presses Preview It with `box` holding `text`: a run starts when `message` is empty,
+    // otherwise that message is shown and the failing box gets the focus.
+    void previewAndCheckReading(const QString& box, const QString& text, const QString& message) {
         setBox("initialsEdit", "ZZ");
         if (message.isEmpty())
             finishNextRun();
@@ -161,6 +211,8 @@ private slots:
         QCOMPARE(m_window->focusWidget(), failing);
         QCOMPARE(failing->selectedText(), failing->text());
     }
+
+private slots:
 
     void previewOfThreeFilesShowsBatchTextAndTouchesNothing() {
         TempDir dir;
@@ -271,20 +323,24 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
+        QTest::addColumn<quint32>("keysym");
         QTest::newRow("Esc in a number box")
-            << "hoursEdit" << int(Qt::Key_Escape) << int(Qt::NoModifier);
+            << "hoursEdit" << int(Qt::Key_Escape) << int(Qt::NoModifier) << 0u;
         QTest::newRow("Esc in the list")
-            << "listEdit" << int(Qt::Key_Escape) << int(Qt::NoModifier);
-        QTest::newRow("Ctrl+Break in the list")
-            << "listEdit" << int(Qt::Key_Pause) << int(Qt::ControlModifier);
+            << "listEdit" << int(Qt::Key_Escape) << int(Qt::NoModifier) << 0u;
+        QTest::newRow("Ctrl+Pause in the list")
+            << "listEdit" << int(Qt::Key_Pause) << int(Qt::ControlModifier) << 0u;
+        QTest::newRow("Ctrl+Break in the list as X11 sends it")
+            << "listEdit" << 0 << int(Qt::ControlModifier) << kX11Break;
     }
 
     void keysThatQuit() {
         QFETCH(QString, control);
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        QTest::keyClick(Child<QWidget>(*m_window, control.toLatin1().constData()), Qt::Key(key),
-                        Qt::KeyboardModifiers(modifiers));
+        QFETCH(quint32, keysym);
+        PressKey(*Child<QWidget>(*m_window, control.toLatin1().constData()), key,
+                 Qt::KeyboardModifiers(modifiers), keysym);
         QVERIFY(!m_window->isVisible());
         QCOMPARE(m_window->result(), int(QDialog::Rejected));
     }
@@ -351,6 +407,50 @@ private slots:
         click("appendButton");
         QCOMPARE(m_settings.directory, "/New/");
         QCOMPARE(ListText(*m_window), QStringLiteral("/New/x.jpg"));
+    }
+
+    void droppedFilesJoinTheListLikeAppendedOnes_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("directory");
+        QTest::newRow("onto an empty list") << ""
+                                            << "/Pics/a b.jpg\n/Pics/C%.JPG"
+                                            << "/Pics/";
+        QTest::newRow("after a typed line") << "/x.jpg"
+                                            << "/x.jpg\n/Pics/a b.jpg\n/Pics/C%.JPG"
+                                            << "/Old/";
+    }
+
+    void droppedFilesJoinTheListLikeAppendedOnes() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, directory);
+        m_settings.directory = "/Old/";
+        auto* list = Child<QPlainTextEdit>(*m_window, "listEdit");
+        list->setPlainText(before);
+        QMimeData files; // as a file manager sends them: URLs, and the URLs again as text
+        files.setUrls({QUrl::fromLocalFile("/Pics/C%.JPG"), QUrl::fromLocalFile("/Pics/a b.jpg")});
+        files.setText("file:///Pics/C%25.JPG\nfile:///Pics/a%20b.jpg");
+        Drop(*list, files);
+        QCOMPARE(list->toPlainText(), after);
+        QCOMPARE(QString::fromStdString(m_settings.directory), directory);
+    }
+
+    void droppedTextIsInsertedAsText_data() {
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::newRow("plain text") << QList<QUrl>{};
+        QTest::newRow("a web address") << QList<QUrl>{QUrl("https://example.org/IMG_1.JPG")};
+    }
+
+    void droppedTextIsInsertedAsText() {
+        QFETCH(QList<QUrl>, urls);
+        auto* list = Child<QPlainTextEdit>(*m_window, "listEdit");
+        QMimeData text;
+        text.setUrls(urls);
+        text.setText("/typed/IMG_1.JPG");
+        Drop(*list, text);
+        QCOMPARE(list->toPlainText(), QStringLiteral("/typed/IMG_1.JPG"));
+        QCOMPARE(m_settings.directory, "");
     }
 
     void invalidTimeKeepsTheChooserClosed() {

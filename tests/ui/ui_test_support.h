@@ -32,6 +32,13 @@ template <class Window> Window* OpenModal();
 // code under test opens with exec().
 void WhenModalOpens(std::function<void()> action);
 
+// The keysym X11 sends for Ctrl+Pause.
+constexpr quint32 kX11Break = 0xff6b;
+
+// Presses and releases a key on `widget`. A non-zero keysym sends the key as the X11
+// platform delivers it: Qt key `key` (0 for keys Qt has no code for) carrying that keysym.
+void PressKey(QWidget& widget, int key, Qt::KeyboardModifiers modifiers, quint32 keysym);
+
 // Delivers one event of the window's current timer, as the timer would.
 void FireTimer(QObject& window, int timerId);
 
