@@ -2,13 +2,27 @@
 
 #include "time_stamp.h"
 
+#include <cstdint>
 #include <string>
 
 namespace stampwright {
 
+// What tells one file from another that later stands at the same path: a file deleted and
+// replaced often gets the same inode number back at once, so size and time count too.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    TimeValue modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
 struct FileStatus {
     bool found = false;
     TimeValue modified = 0;
+    FileIdentity identity;
 };
 
 // The only two things a run asks of the file system. Tests substitute error numbers that

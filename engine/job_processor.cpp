@@ -3,6 +3,7 @@
 #include "new_name.h"
 #include "report_lines.h"
 #include "time_stamp.h"
+#include "undo_journal.h"
 
 #include <cerrno>
 
@@ -37,22 +38,32 @@ JobOutcome JobProcessor::Process(const RenameJob& job, ReportText& report) {
         AppendBatchLines(report, job.path, parts.directory, parts.name, m_newName);
         return JobOutcome::Written;
     }
-    return Rename(job, parts.directory, report);
+    return Rename(job, status.identity, parts.directory, report);
 }
 
-JobOutcome JobProcessor::Rename(const RenameJob& job, std::string_view directory,
-                                ReportText& report) {
+JobOutcome JobProcessor::Rename(const RenameJob& job, const FileIdentity& identity,
+                                std::string_view directory, ReportText& report) {
     m_newPath.assign(directory);
     m_newPath.append(m_newName);
-    const int error = StaysInOwnFolder(job.path, m_newName, m_newPath)
-                          ? m_fileSystem.RenameWithoutReplacing(job.path, m_newPath)
-                          : EINVAL;
+    int error = EINVAL;
+    if (StaysInOwnFolder(job.path, m_newName, m_newPath)) {
+        Record(identity, job.path, report);
+        error = m_fileSystem.RenameWithoutReplacing(job.path, m_newPath);
+    }
     if (error == 0) {
         AppendRenamedLine(report, job.path, m_newName);
         return JobOutcome::Renamed;
     }
     AppendFailedLine(report, job.path, m_newPath, error);
     return JobOutcome::Failed;
+}
+
+void JobProcessor::Record(const FileIdentity& identity, const std::string& path,
+                          ReportText& report) {
+    if (m_journal == nullptr || m_journal->Record(identity, path, m_newPath))
+        return;
+    AppendUndoStoppedLine(report, m_journal->Folder(), m_journal->Error());
+    m_journal = nullptr;
 }
 
 } // namespace stampwright

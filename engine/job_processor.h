@@ -7,6 +7,8 @@
 
 namespace stampwright {
 
+class UndoJournal;
+
 enum class JobOutcome { Skipped, Renamed, Failed, Written };
 
 // Processes jobs one at a time: looks the file up, composes its new name, then renames it or
@@ -17,11 +19,18 @@ public:
 
     JobOutcome Process(const RenameJob& job, ReportText& report);
 
+    // Every rename is recorded here before it is made. When recording fails the report says
+    // so once and the run goes on unrecorded. Null (the default) records nothing.
+    void UseJournal(UndoJournal* journal) { m_journal = journal; }
+
 private:
-    JobOutcome Rename(const RenameJob& job, std::string_view directory, ReportText& report);
+    JobOutcome Rename(const RenameJob& job, const FileIdentity& identity,
+                      std::string_view directory, ReportText& report);
+    void Record(const FileIdentity& identity, const std::string& path, ReportText& report);
 
     RunMode m_mode;
     FileSystem& m_fileSystem;
+    UndoJournal* m_journal = nullptr;
     // Reused from job to job so that the per-file path allocates nothing once warmed up.
     std::string m_stamp;
     std::string m_newName;

@@ -53,7 +53,11 @@ FileStatus PosixFileSystem::Lookup(const std::string& path) {
         return {};
     if (status.st_dev == m_rootDevice && status.st_ino == m_rootInode)
         return {};
-    return {true, static_cast<TimeValue>(status.st_mtime)};
+    const FileIdentity identity{status.st_dev, status.st_ino,
+                                static_cast<std::uint64_t>(status.st_size),
+                                static_cast<TimeValue>(status.st_mtim.tv_sec),
+                                static_cast<std::int64_t>(status.st_mtim.tv_nsec)};
+    return {true, static_cast<TimeValue>(status.st_mtime), identity};
 }
 
 int PosixFileSystem::RenameWithoutReplacing(const std::string& from, const std::string& to) {

@@ -1,3 +1,5 @@
+#include "file_fixture.h"
+
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +9,10 @@
 // non-English locale proves every report text is locale-independent.
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    // Rename runs started by the tests record their undo journals here, never among the
+    // user's own.
+    const stampwright::testing::TempDir state;
+    setenv("XDG_STATE_HOME", state.Path().c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,187 @@
+#include "journal_text.h"
+
+#include <charconv>
+
+namespace stampwright {
+namespace {
+
+constexpr std::string_view kFormatLine = "stampwright undo journal 1";
+constexpr std::string_view kRunTag = "run";
+constexpr std::string_view kChangeTag = "R";
+constexpr std::string_view kUndoneTag = "undone";
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+std::vector<std::string_view> SplitAtTabs(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (std::size_t tab; (tab = line.find('\t')) != std::string_view::npos;) {
+        fields.push_back(line.substr(0, tab));
+        line.remove_prefix(tab + 1);
+    }
+    fields.push_back(line);
+    return fields;
+}
+
+template <class Number> bool ParseNumber(std::string_view text, Number& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return !text.empty() && error == std::errc() && stop == end;
+}
+
+template <class Number> void AppendNumber(std::string& out, Number value) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.push_back('\t');
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+std::string_view FolderOf(std::string_view path) {
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+// Why a change may not be taken back as written; empty when it may. A journal edited by hand
+// must not be able to move a file into another folder or to a name that is no file name.
+std::string_view Refusal(const JournalChange& change) {
+    for (std::string_view path :
+         {std::string_view(change.oldPath), std::string_view(change.newPath)}) {
+        const std::string_view name = path.substr(path.rfind('/') + 1);
+        if (path.empty() || path.front() != '/')
+            return "a path is not absolute";
+        if (name.empty() || name == "." || name == "..")
+            return "a path names no file";
+    }
+    if (FolderOf(change.oldPath) != FolderOf(change.newPath))
+        return "its old and new names lie in different folders";
+    return {};
+}
+
+bool ParseChange(const std::vector<std::string_view>& fields, JournalChange& change) {
+    FileIdentity& id = change.identity;
+    return fields.size() == 8 && ParseNumber(fields[1], id.device) &&
+           ParseNumber(fields[2], id.inode) && ParseNumber(fields[3], id.size) &&
+           ParseNumber(fields[4], id.modifiedSeconds) &&
+           ParseNumber(fields[5], id.modifiedNanoseconds) && Unescape(fields[6], change.oldPath) &&
+           Unescape(fields[7], change.newPath);
+}
+
+void ParseBodyLine(std::size_t number, std::string_view line, JournalContents& contents) {
+    const std::vector<std::string_view> fields = SplitAtTabs(line);
+    const std::string where = "line " + std::to_string(number);
+    if (fields[0] == kUndoneTag) {
+        contents.undone = true;
+        return;
+    }
+    JournalChange change;
+    if (fields[0] != kChangeTag || !ParseChange(fields, change)) {
+        contents.problems.push_back(where + " is damaged; it was left out");
+        return;
+    }
+    if (const std::string_view refusal = Refusal(change); !refusal.empty()) {
+        contents.problems.push_back(where + " was refused: " + std::string(refusal));
+        return;
+    }
+    contents.changes.push_back(std::move(change));
+}
+
+bool ParseRunLine(std::string_view line, JournalContents& contents) {
+    const std::vector<std::string_view> fields = SplitAtTabs(line);
+    return fields.size() == 3 && fields[0] == kRunTag && ParseNumber(fields[1], contents.started) &&
+           Unescape(fields[2], contents.runFolder);
+}
+
+} // namespace
+
+void AppendEscaped(std::string& out, std::string_view bytes) {
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out.append("\\\\");
+        } else if (byte < 0x20 || byte == 0x7f) {
+            out.append("\\x");
+            out.push_back(kHexDigits[byte >> 4]);
+            out.push_back(kHexDigits[byte & 0xf]);
+        } else {
+            out.push_back(c);
+        }
+    }
+}
+
+bool Unescape(std::string_view text, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out.push_back(text[i]);
+        } else if (i + 1 < text.size() && text[i + 1] == '\\') {
+            out.push_back('\\');
+            ++i;
+        } else if (i + 3 < text.size() && text[i + 1] == 'x' && HexValue(text[i + 2]) >= 0 &&
+                   HexValue(text[i + 3]) >= 0) {
+            out.push_back(static_cast<char>(HexValue(text[i + 2]) * 16 + HexValue(text[i + 3])));
+            i += 3;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string JournalHead(TimeValue started, std::string_view runFolder) {
+    std::string head(kFormatLine);
+    head.append("\n");
+    head.append(kRunTag);
+    head.append("\t" + std::to_string(started) + "\t");
+    AppendEscaped(head, runFolder);
+    head.append("\n");
+    return head;
+}
+
+void AppendChangeLine(std::string& out, const FileIdentity& identity, std::string_view oldPath,
+                      std::string_view newPath) {
+    out.append(kChangeTag);
+    AppendNumber(out, identity.device);
+    AppendNumber(out, identity.inode);
+    AppendNumber(out, identity.size);
+    AppendNumber(out, identity.modifiedSeconds);
+    AppendNumber(out, identity.modifiedNanoseconds);
+    out.push_back('\t');
+    AppendEscaped(out, oldPath);
+    out.push_back('\t');
+    AppendEscaped(out, newPath);
+    out.push_back('\n');
+}
+
+std::string UndoneLine(TimeValue when) {
+    return std::string(kUndoneTag) + "\t" + std::to_string(when) + "\n";
+}
+
+JournalContents ParseJournal(std::string_view text) {
+    JournalContents contents;
+    contents.completeBytes = text.rfind('\n') + 1;
+    std::size_t number = 0;
+    for (std::size_t end; (end = text.find('\n')) != std::string_view::npos;) {
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end + 1);
+        ++number;
+        if (number == 1 && line != kFormatLine)
+            break;
+        if (number == 2)
+            contents.valid = ParseRunLine(line, contents);
+        else if (number > 2 && contents.valid)
+            ParseBodyLine(number, line, contents);
+        if (number >= 2 && !contents.valid)
+            break;
+    }
+    if (!contents.valid)
+        contents.problems.push_back("it is not an undo journal, or its first lines are damaged");
+    return contents;
+}
+
+} // namespace stampwright

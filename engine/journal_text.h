@@ -1,0 +1,47 @@
+#pragma once
+
+#include "file_system.h"
+#include "time_stamp.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace stampwright {
+
+// The text of an undo journal: a first line naming the format, a line for the run, then one
+// line per change written before the change is made, and a last line once the run was taken
+// back. Fields are separated by tabs; in paths a backslash, a tab, a line break and the other
+// control bytes are escaped, and every other byte stands as it is, so any name round-trips
+// and the journal stays readable.
+
+struct JournalChange {
+    FileIdentity identity; // of the file, as it was found before the change
+    std::string oldPath;   // absolute
+    std::string newPath;   // absolute, in the same folder as oldPath
+};
+
+struct JournalContents {
+    bool valid = false; // the first two lines name the format and the run
+    TimeValue started = 0;
+    std::string runFolder;
+    std::vector<JournalChange> changes;
+    bool undone = false;
+    std::size_t completeBytes = 0; // up to the end of the last whole line
+    // One line each for what was left out: damaged lines and refused changes.
+    std::vector<std::string> problems;
+};
+
+std::string JournalHead(TimeValue started, std::string_view runFolder);
+void AppendChangeLine(std::string& out, const FileIdentity& identity, std::string_view oldPath,
+                      std::string_view newPath);
+std::string UndoneLine(TimeValue when);
+
+// Never fails: what cannot be read is named in `problems`. A last line without its line
+// break was cut by a kill while it was written; its change was never made, so it is dropped.
+JournalContents ParseJournal(std::string_view text);
+
+void AppendEscaped(std::string& out, std::string_view bytes);
+bool Unescape(std::string_view text, std::string& out);
+
+} // namespace stampwright

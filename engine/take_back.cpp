@@ -1,0 +1,63 @@
+#include "take_back.h"
+
+#include "report_lines.h"
+
+namespace stampwright {
+namespace {
+
+std::string_view NameOf(std::string_view path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
+void AppendLeftLine(ReportText& report, std::string_view path, std::string_view why) {
+    report.append("Left \"");
+    report.append(path);
+    report.append("\" as it is: ");
+    report.append(why);
+    report.append(".\r\n");
+}
+
+void AppendGoneLine(ReportText& report, std::string_view oldPath, std::string_view newPath) {
+    report.append("Could not take back \"");
+    report.append(oldPath);
+    report.append("\": it is no longer at \"");
+    report.append(newPath);
+    report.append("\", where this run put it.\r\n");
+}
+
+bool IsStill(FileSystem& fileSystem, const std::string& path, const FileIdentity& identity) {
+    const FileStatus status = fileSystem.Lookup(path);
+    return status.found && status.identity == identity;
+}
+
+} // namespace
+
+TakeBackCount TakeBackRun(const JournalContents& run, FileSystem& fileSystem, ReportText& report) {
+    TakeBackCount count;
+    for (auto change = run.changes.rbegin(); change != run.changes.rend(); ++change) {
+        const FileStatus atNewPath = fileSystem.Lookup(change->newPath);
+        if (atNewPath.found && atNewPath.identity == change->identity) {
+            const int error = fileSystem.RenameWithoutReplacing(change->newPath, change->oldPath);
+            if (error == 0) {
+                AppendRenamedLine(report, change->newPath, NameOf(change->oldPath));
+                ++count.restored;
+            } else {
+                AppendFailedLine(report, change->newPath, change->oldPath, error);
+                ++count.left;
+            }
+        } else if (IsStill(fileSystem, change->oldPath, change->identity)) {
+            continue; // never renamed
+        } else if (atNewPath.found) {
+            AppendLeftLine(report, change->newPath,
+                           "it is no longer the file this run renamed from \"" + change->oldPath +
+                               "\"");
+            ++count.left;
+        } else {
+            AppendGoneLine(report, change->oldPath, change->newPath);
+            ++count.left;
+        }
+    }
+    return count;
+}
+
+} // namespace stampwright

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "journal_text.h"
+#include "rename_job.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+
+namespace stampwright {
+
+inline constexpr std::size_t kRunsKept = 50;
+
+// Where the journals live: $XDG_STATE_HOME/stampwright, else ~/.local/state/stampwright.
+// Empty when neither variable names an absolute folder.
+std::string JournalFolder(const char* xdgStateHome, const char* home);
+
+// The journal of one run that changes files. Each change is written to the file before it is
+// made, one write per change, so that a kill at any moment leaves a journal that names every
+// file the run may have renamed.
+class UndoJournal {
+public:
+    using WriteCall = std::function<ssize_t(int, const void*, std::size_t)>;
+
+    // Creates the journal of a run started at `now` in `runFolder` (against which relative
+    // paths are resolved), in `folder` (made, mode 0700, when missing), and keeps only the
+    // newest kRunsKept journals there. Null on failure, with `error` set.
+    static std::unique_ptr<UndoJournal> Create(const std::string& folder,
+                                               const std::string& runFolder, TimeValue now,
+                                               int& error, WriteCall write = {});
+    ~UndoJournal();
+    UndoJournal(const UndoJournal&) = delete;
+    UndoJournal& operator=(const UndoJournal&) = delete;
+
+    // False when the change could not be written; Error() then says why.
+    bool Record(const FileIdentity& identity, std::string_view path, std::string_view newPath);
+
+    int Error() const { return m_error; }
+    const std::string& Folder() const { return m_folder; }
+
+private:
+    UndoJournal(int descriptor, std::string folder, std::string runFolder, WriteCall write);
+    bool WriteAll(std::string_view bytes);
+    void AppendAbsolute(std::string_view path);
+
+    int m_descriptor;
+    std::string m_folder;
+    std::string m_runFolder;
+    WriteCall m_write;
+    int m_error = 0;
+    std::string m_line; // reused from change to change
+    std::string m_absolute;
+};
+
+// Opens the journal of a rename-now run in `folder`; when that fails the report says, once,
+// that this run cannot be undone and why, and the run goes on without it.
+std::unique_ptr<UndoJournal> OpenRunJournal(const std::string& folder, TimeValue now,
+                                            ReportText& report, UndoJournal::WriteCall write = {});
+
+void AppendNoUndoLine(ReportText& report, std::string_view folder, int errorNumber);
+// The same, when recording fails part-way: what was recorded before can still be undone.
+void AppendUndoStoppedLine(ReportText& report, std::string_view folder, int errorNumber);
+
+// The recorded runs, newest first, by their ids (the journal's name without ".journal").
+std::vector<std::string> ListRuns(const std::string& folder);
+
+// Reads one run's journal; false with `error` set when it cannot be read at all.
+bool ReadRun(const std::string& folder, const std::string& id, JournalContents& contents,
+             int& error);
+
+// Records in the run's journal that it was taken back, after its last whole line (a line cut
+// by a kill is dropped first). 0 or an error number.
+int MarkUndone(const std::string& folder, const std::string& id, const JournalContents& contents,
+               TimeValue now);
+
+} // namespace stampwright

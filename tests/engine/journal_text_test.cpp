@@ -1,0 +1,94 @@
+#include "journal_text.h"
+
+#include <gtest/gtest.h>
+
+namespace stampwright {
+namespace {
+
+const FileIdentity kIdentity{2049, 18446744073709551615u, 42, 1215876482, 123456789};
+
+std::string Change(std::string_view oldPath, std::string_view newPath) {
+    std::string line;
+    AppendChangeLine(line, kIdentity, oldPath, newPath);
+    return line;
+}
+
+TEST(JournalText, EveryByteOfANameRoundTripsAndNoneBreaksTheLayout) {
+    std::string bytes;
+    for (int byte = 0; byte < 256; ++byte)
+        bytes.push_back(static_cast<char>(byte));
+    std::string escaped;
+    AppendEscaped(escaped, bytes);
+    EXPECT_EQ(escaped.find('\t'), std::string::npos);
+    EXPECT_EQ(escaped.find('\n'), std::string::npos);
+    std::string back;
+    ASSERT_TRUE(Unescape(escaped, back));
+    EXPECT_EQ(back, bytes);
+}
+
+TEST(JournalText, ReadsBackWhatItWrote) {
+    const std::string text = JournalHead(1230807787, "/home/u/Pictures\tTrip") +
+                             Change("/p/IMG_0001.JPG", "/p/20080712_153012_MV_0001.JPG") +
+                             Change("/p/a\\b \"c\".jpg", "/p/\xff\x01.jpg") +
+                             UndoneLine(1230900000);
+    const JournalContents run = ParseJournal(text);
+    ASSERT_TRUE(run.valid);
+    EXPECT_TRUE(run.problems.empty());
+    EXPECT_EQ(run.started, 1230807787);
+    EXPECT_EQ(run.runFolder, "/home/u/Pictures\tTrip");
+    ASSERT_EQ(run.changes.size(), 2u);
+    EXPECT_EQ(run.changes[0].identity, kIdentity);
+    EXPECT_EQ(run.changes[1].oldPath, "/p/a\\b \"c\".jpg");
+    EXPECT_EQ(run.changes[1].newPath, "/p/\xff\x01.jpg");
+    EXPECT_TRUE(run.undone);
+    EXPECT_EQ(run.completeBytes, text.size());
+}
+
+TEST(JournalText, DamagedAndHostileJournals) {
+    const std::string head = JournalHead(0, "/");
+    const std::string good = Change("/p/a.jpg", "/p/b.jpg");
+    struct Row {
+        const char* what;
+        std::string text;
+        bool valid;
+        std::size_t changes;
+        std::string problem; // a piece of the one problem expected; empty for none
+    };
+    const Row rows[] = {
+        {"last line cut by a kill", head + good + good.substr(0, 20), true, 1, ""},
+        {"empty file", "", false, 0, "not an undo journal"},
+        {"another file", "[StampwrightDefaults]\nDirectory=/\n", false, 0, "not an undo journal"},
+        {"run line damaged", "stampwright undo journal 1\nrun\tx\t/\n" + good, false, 0,
+         "not an undo journal"},
+        {"too few fields", head + "R\t1\t2\n" + good, true, 1, "line 3 is damaged"},
+        {"number with letters", head + "R\t1\t2x\t3\t4\t5\t/p/a\t/p/b\n", true, 0,
+         "line 3 is damaged"},
+        {"unknown escape", head + "R\t1\t2\t3\t4\t5\t/p/\\q\t/p/b\n", true, 0, "line 3 is damaged"},
+        {"other folder", head + Change("/p/a.jpg", "/etc/a.jpg"), true, 0,
+         "line 3 was refused: its old and new names lie in different folders"},
+        {"deeper folder", head + Change("/p/a.jpg", "/p/q/a.jpg"), true, 0, "different folders"},
+        {"relative path", head + Change("p/a.jpg", "p/b.jpg"), true, 0, "not absolute"},
+        {"dot-dot name", head + Change("/p/a.jpg", "/p/.."), true, 0, "names no file"},
+        {"folder only", head + Change("/p/a.jpg", "/p/"), true, 0, "names no file"},
+    };
+    for (const Row& row : rows) {
+        const JournalContents run = ParseJournal(row.text);
+        EXPECT_EQ(run.valid, row.valid) << row.what;
+        EXPECT_EQ(run.changes.size(), row.changes) << row.what;
+        if (row.problem.empty()) {
+            EXPECT_TRUE(run.problems.empty()) << row.what;
+        } else {
+            ASSERT_EQ(run.problems.size(), 1u) << row.what;
+            EXPECT_NE(run.problems[0].find(row.problem), std::string::npos)
+                << row.what << ": " << run.problems[0];
+        }
+    }
+}
+
+TEST(JournalText, CompleteBytesEndAtTheLastWholeLine) {
+    const std::string whole = JournalHead(0, "/") + Change("/p/a.jpg", "/p/b.jpg");
+    EXPECT_EQ(ParseJournal(whole + "R\t1\t2").completeBytes, whole.size());
+}
+
+} // namespace
+} // namespace stampwright
