@@ -4,6 +4,7 @@
 #include "job_processor.h"
 #include "list_cutting.h"
 #include "results_header.h"
+#include "undo_journal.h"
 
 #include <cerrno>
 #include <chrono>
@@ -93,7 +94,7 @@ std::size_t CountEntries(const std::vector<std::string>& lists) {
 } // namespace
 
 int RunCli(const CliOptions& options, const CliStreams& streams, FileSystem& fileSystem,
-           TimeValue now) {
+           TimeValue now, const std::string& journalFolder) {
     const std::vector<std::string> lists = ListTexts(options, streams.input);
     // Counting takes a pass over the whole list, so it is done only for a person watching.
     ProgressLine progress(streams.errors, streams.showProgress,
@@ -102,6 +103,11 @@ int RunCli(const CliOptions& options, const CliStreams& streams, FileSystem& fil
     AppendResultsHeader(writer.Report(), options.mode, now);
 
     JobProcessor processor(options.mode, fileSystem);
+    std::unique_ptr<UndoJournal> journal;
+    if (options.mode == RunMode::RenameNow) {
+        journal = OpenRunJournal(journalFolder, now, writer.Report());
+        processor.UseJournal(journal.get());
+    }
     RenameJob job{{}, options.initials, options.offset};
     std::size_t done = 0;
     bool allDone = true;
@@ -124,7 +130,7 @@ int RunCli(const CliOptions& options, const CliStreams& streams, FileSystem& fil
 
 std::string HelpText() {
     return std::string(kUsage) +
-           "\n\n"
+           "\n       stampwright-cli --runs | --undo [RUN]\n\n"
            "Gives photo and video files new names built from their modification time,\n"
            "corrected by a camera's clock offset: STAMP_INITIALS_SERIAL.EXT, for example\n"
            "20080712_153012_MV_1234.JPG. Files from several cameras then sort into\n"
@@ -134,6 +140,13 @@ std::string HelpText() {
            "                      (default +0:0:0)\n"
            "  --initials TEXT     camera initials put into every name (default MV)\n"
            "  --help              show this text\n\n"
+           "Every --rename run is recorded, file by file before each rename, in\n"
+           "$XDG_STATE_HOME/stampwright (default ~/.local/state/stampwright); the newest\n"
+           "50 runs are kept, even of a run that was killed part-way.\n"
+           "  --runs              list the recorded runs, newest first\n"
+           "  --undo [RUN]        take back RUN, or the newest run not yet taken back:\n"
+           "                      each file goes back to its old name only while it is\n"
+           "                      still the file that run renamed; the rest is reported\n\n"
            "Without PATH arguments the list of files is read from standard input, one per\n"
            "line. The report goes to standard output. Exit status: 0 when every file was\n"
            "done, 1 when any was skipped or failed, 2 for a wrong command line.\n"

@@ -20,9 +20,10 @@ struct CliStreams {
 };
 
 // One whole run: header, then one piece per listed file, written to `output` in large blocks
-// as it grows so that memory stays flat however many files there are.
+// as it grows so that memory stays flat however many files there are. A rename run records
+// its changes in a journal in `journalFolder`, so that --undo can take it back.
 int RunCli(const CliOptions& options, const CliStreams& streams, FileSystem& fileSystem,
-           TimeValue now);
+           TimeValue now, const std::string& journalFolder);
 
 std::string HelpText();
 

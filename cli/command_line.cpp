@@ -71,6 +71,7 @@ std::optional<std::int32_t> ParseShift(std::string_view text, std::string& error
 ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
     CliOptions options;
     bool optionsEnded = false;
+    bool runOptionGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view arg = arguments[i];
         if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
@@ -79,32 +80,46 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& argument
         }
         auto [name, value] = SplitOption(arg);
         const bool takesValue = name == "--shift" || name == "--initials";
+        if (name == "--undo" && !value && i + 1 < arguments.size() &&
+            !arguments[i + 1].starts_with("-"))
+            value = arguments[++i]; // the run to take back is optional
         if (takesValue && !value) {
             if (i + 1 == arguments.size())
                 return {std::nullopt, std::string(name) + " needs a value; " + std::string(kUsage)};
             value = arguments[++i];
-        } else if (!takesValue && value) {
+        } else if (!takesValue && name != "--undo" && value) {
             return {std::nullopt, std::string(name) + " takes no value; " + std::string(kUsage)};
         }
         if (name == "--") {
             optionsEnded = true;
+        } else if (name == "--runs") {
+            options.action = CliAction::ListRuns;
+        } else if (name == "--undo") {
+            options.action = CliAction::Undo;
+            options.undoRun = std::string(value.value_or(""));
         } else if (name == "--rename") {
             options.mode = RunMode::RenameNow;
+            runOptionGiven = true;
         } else if (name == "--help" || name == "-h") {
             options.help = true;
         } else if (name == "--initials") {
             options.initials = std::string(*value);
+            runOptionGiven = true;
         } else if (name == "--shift") {
             std::string error;
             const std::optional<std::int32_t> offset = ParseShift(*value, error);
             if (!offset)
                 return {std::nullopt, error};
             options.offset = *offset;
+            runOptionGiven = true;
         } else {
             return {std::nullopt,
                     "unknown option " + std::string(arg) + "; " + std::string(kUsage)};
         }
     }
+    if (options.action != CliAction::Run && (runOptionGiven || !options.paths.empty()))
+        return {std::nullopt, "--runs and --undo take no files and no renaming options; " +
+                                  std::string(kUndoUsage)};
     return {options, {}};
 }
 

@@ -12,8 +12,15 @@ namespace stampwright::cli {
 
 inline constexpr std::string_view kUsage =
     "usage: stampwright-cli [--rename] [--shift [+|-]H:M:S] [--initials TEXT] [PATH...]";
+inline constexpr std::string_view kUndoUsage = "usage: stampwright-cli --runs | --undo [RUN]";
+
+// What the command line asks for: a renaming run (the default), the list of recorded runs,
+// or taking one back.
+enum class CliAction { Run, ListRuns, Undo };
 
 struct CliOptions {
+    CliAction action = CliAction::Run;
+    std::string undoRun; // the run --undo names; empty: the newest not yet undone
     RunMode mode = RunMode::Batch;
     std::int32_t offset = 0;
     std::string initials = "MV";

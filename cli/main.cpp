@@ -1,7 +1,10 @@
 #include "cli_run.h"
 #include "posix_file_system.h"
+#include "undo_commands.h"
+#include "undo_journal.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <unistd.h>
 
@@ -19,7 +22,19 @@ int main(int argc, char** argv) {
         std::fputs(HelpText().c_str(), stdout);
         return kExitAllDone;
     }
+    const CliOptions& options = *parsed.options;
     stampwright::PosixFileSystem fileSystem;
     const CliStreams streams{stdin, stdout, stderr, isatty(STDERR_FILENO) == 1};
-    return RunCli(*parsed.options, streams, fileSystem, std::time(nullptr));
+    const std::string journals =
+        stampwright::JournalFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    const auto now = static_cast<stampwright::TimeValue>(std::time(nullptr));
+    switch (options.action) {
+    case CliAction::ListRuns:
+        return ListRunsCommand(journals, streams);
+    case CliAction::Undo:
+        return UndoCommand(journals, options.undoRun, streams, fileSystem, now);
+    case CliAction::Run:
+        break;
+    }
+    return RunCli(options, streams, fileSystem, now, journals);
 }

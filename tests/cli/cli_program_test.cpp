@@ -18,9 +18,9 @@ class CliProgramTest : public ::testing::Test {
 protected:
     int Run(const std::string& arguments, const std::string& input = "") {
         std::ofstream(m_io / "in", std::ios::binary) << input;
-        const std::string command = "TZ=UTC '" STAMPWRIGHT_CLI "' " + arguments + " <'" +
-                                    (m_io / "in") + "' >'" + (m_io / "out") + "' 2>'" +
-                                    (m_io / "err") + "'";
+        const std::string command = "TZ=UTC XDG_STATE_HOME='" + m_state.Path().string() +
+                                    "' '" STAMPWRIGHT_CLI "' " + arguments + " <'" + (m_io / "in") +
+                                    "' >'" + (m_io / "out") + "' 2>'" + (m_io / "err") + "'";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -29,6 +29,7 @@ protected:
 
     TempDir m_io;
     TempDir m_dir;
+    TempDir m_state;
 };
 
 TEST_F(CliProgramTest, BadUsageExitsTwoWithOneLineOnStandardError) {
@@ -54,9 +55,41 @@ TEST_F(CliProgramTest, RenamesFromStandardInputAndExitsZero) {
     EXPECT_EQ(Errors(), "") << "no progress line when standard error is no terminal";
 }
 
+TEST_F(CliProgramTest, RenameRunsAreListedAndTakenBackNewestFirstOnce) {
+    WriteFile(m_dir / "DSC01234.jpg", "one", Utc(2008, 7, 12, 15, 28, 2));
+    WriteFile(m_dir / "IMG_0042.JPG", "two", Utc(2008, 7, 12, 15, 28, 3));
+    ASSERT_EQ(Run("--rename", (m_dir / "DSC01234.jpg") + "\n"), 0);
+    ASSERT_EQ(Run("--rename --shift 1:0:0 '" + (m_dir / "IMG_0042.JPG") + "'"), 0);
+    const std::string line = "  1 changes  " + m_dir.Path().string() + "/  not undone\n";
+    EXPECT_EQ(Run("--runs"), 0);
+    std::string runs = Output();
+    EXPECT_EQ(runs.size(),
+              2 * (std::string("20261212-143000-000  2026-12-12 14:30:00").size() + line.size()))
+        << runs;
+    EXPECT_EQ(runs.substr(runs.size() - line.size()), line) << runs;
+    EXPECT_NE(runs.find(line), runs.size() - line.size()) << "both runs: " << runs;
+
+    EXPECT_EQ(Run("--undo"), 0) << Errors();
+    EXPECT_EQ(ReadFile(m_dir / "IMG_0042.JPG"), "two");
+    EXPECT_NE(Output().find("\r\nRenamed \"" + (m_dir / "20080712_162803_MV_0042.JPG") +
+                            "\" to IMG_0042.JPG.\r\n"),
+              std::string::npos)
+        << Output();
+    EXPECT_EQ(Run("--undo"), 0) << Errors();
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"DSC01234.jpg", "IMG_0042.JPG"}));
+
+    EXPECT_EQ(Run("--undo"), 1);
+    EXPECT_NE(Errors().find("no run left to take back"), std::string::npos) << Errors();
+    EXPECT_EQ(Run("--undo 19990101-000000-000"), 2);
+    EXPECT_EQ(Run("--runs"), 0);
+    runs = Output();
+    EXPECT_EQ(runs.find("not undone"), std::string::npos) << runs;
+}
+
 TEST_F(CliProgramTest, HelpNamesEveryOption) {
     EXPECT_EQ(Run("--help"), 0);
-    for (const char* option : {"--rename", "--shift", "--initials", "standard input"})
+    for (const char* option :
+         {"--rename", "--shift", "--initials", "standard input", "--runs", "--undo"})
         EXPECT_NE(Output().find(option), std::string::npos) << option;
 }
 

@@ -39,7 +39,8 @@ CliResult RunWith(const CliOptions& options, const std::string& input, bool prog
     std::fputs(input.c_str(), in);
     std::rewind(in);
     PosixFileSystem fs;
-    const int status = RunCli(options, {in, out, err, progress}, fs, kNow);
+    const TempDir journals;
+    const int status = RunCli(options, {in, out, err, progress}, fs, kNow, journals.Path());
     std::fclose(in);
     return {status, Contents(out), Contents(err)};
 }

@@ -48,6 +48,26 @@ TEST(CommandLine, ShiftForms) {
     }
 }
 
+TEST(CommandLine, RunsAndUndo) {
+    struct Row {
+        std::vector<std::string_view> arguments;
+        CliAction action;
+        const char* run;
+    };
+    const Row rows[] = {
+        {{"--runs"}, CliAction::ListRuns, ""},
+        {{"--undo"}, CliAction::Undo, ""},
+        {{"--undo", "20261212-143000-000"}, CliAction::Undo, "20261212-143000-000"},
+        {{"--undo=20261212-143000-001"}, CliAction::Undo, "20261212-143000-001"},
+    };
+    for (const Row& row : rows) {
+        const ParsedCommandLine parsed = Parse(row.arguments);
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_EQ(parsed.options->action, row.action);
+        EXPECT_EQ(parsed.options->undoRun, row.run);
+    }
+}
+
 TEST(CommandLine, MistakesGiveOneLineSayingWhatIsWrong) {
     struct Row {
         std::vector<std::string_view> arguments;
@@ -61,6 +81,10 @@ TEST(CommandLine, MistakesGiveOneLineSayingWhatIsWrong) {
         {{"--frobnicate"}, "unknown option --frobnicate"},
         {{"-r"}, "unknown option -r"},
         {{"--rename=yes"}, "--rename takes no value"},
+        {{"--runs=x"}, "--runs takes no value"},
+        {{"--undo", "--rename"}, "--runs and --undo take no files"},
+        {{"--runs", "a.jpg"}, "--runs and --undo take no files"},
+        {{"--shift", "1:0:0", "--undo"}, "--runs and --undo take no files"},
     };
     for (const Row& row : rows) {
         const ParsedCommandLine parsed = Parse(row.arguments);
