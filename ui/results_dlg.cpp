@@ -48,6 +48,11 @@ CResultsDlg::CResultsDlg(RunMode mode, const RunServices& services, RefreshTimin
     connect(help, &QShortcut::activated, this, [this] { ShowAboutBox(this); });
 }
 
+void CResultsDlg::UseJournal(std::unique_ptr<UndoJournal> journal) {
+    m_journal = std::move(journal);
+    m_processor.UseJournal(m_journal.get());
+}
+
 void CResultsDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_started)

@@ -3,8 +3,10 @@
 #include "job_processor.h"
 #include "job_queue.h"
 #include "run_services.h"
+#include "undo_journal.h"
 
 #include <QDialog>
+#include <memory>
 
 class QPlainTextEdit;
 
@@ -22,6 +24,8 @@ public:
 
     ReportText& Report() { return m_report; }
     JobQueue& Queue() { return m_queue; }
+    // The run's undo journal, kept for as long as the window lives.
+    void UseJournal(std::unique_ptr<UndoJournal> journal);
     int TimerId() const { return m_timerId; }
 
 protected:
@@ -46,6 +50,7 @@ private:
     JobQueue m_queue;
     RunServices m_services;
     RefreshTiming& m_timing;
+    std::unique_ptr<UndoJournal> m_journal;
     JobProcessor m_processor;
     QPlainTextEdit* m_reportEdit = nullptr;
     std::size_t m_shownBytes = 0; // how much of the report the box shows

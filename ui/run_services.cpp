@@ -1,8 +1,10 @@
 #include "run_services.h"
 
 #include "posix_file_system.h"
+#include "undo_journal.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 
 namespace stampwright {
@@ -17,6 +19,7 @@ RunServices SystemRunServices() {
         },
         [] { return static_cast<TimeValue>(std::time(nullptr)); },
         &fileSystem,
+        JournalFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
     };
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace stampwright {
 
@@ -14,6 +15,7 @@ struct RunServices {
     std::function<std::uint32_t()> tickCount; // milliseconds, monotonic, wrapping at 32 bits
     std::function<TimeValue()> now;           // wall clock, for the report header
     FileSystem* fileSystem = nullptr;
+    std::string journalFolder; // where rename-now runs are recorded for undo
 };
 
 RunServices SystemRunServices();

@@ -225,7 +225,10 @@ void CStampDlg::StartRun(RunMode mode) {
     m_settings.cameraInitials = m_initials;
     const std::int32_t offset = ComputeOffset(m_hours, m_minutes, m_seconds, m_direction);
     CResultsDlg results(mode, m_services, m_refreshTiming, this);
-    AppendResultsHeader(results.Report(), mode, m_services.now());
+    const TimeValue now = m_services.now();
+    AppendResultsHeader(results.Report(), mode, now);
+    if (mode == RunMode::RenameNow)
+        results.UseJournal(OpenRunJournal(m_services.journalFolder, now, results.Report()));
     QueueJobsFromList(m_listText, m_initials, offset, results.Queue());
     RunModal(results);
 }

@@ -3,6 +3,7 @@
 #include "message_box.h"
 #include "results_dlg.h"
 #include "stamp_dlg.h"
+#include "undo_journal.h"
 #include "ui_test_support.h"
 
 #include <QClipboard>
@@ -94,6 +95,7 @@ private:
 private slots:
     void init() {
         m_settings = AppSettings{"", "MV"};
+        m_clocks = FakeClocks(); // a journal folder of its own for each case
         m_clocks.AdvanceOnEveryReading(1001);
         m_window = std::make_unique<CStampDlg>(m_settings, m_clocks.Services());
         m_window->show();
@@ -257,6 +259,15 @@ private slots:
         QCOMPARE(m_resultTitles.value(0).section('|', 0, 0),
                  QStringLiteral("All 1 Files Renamed!"));
         QCOMPARE(ReadFile(dir / "20080712_152802_MV_01234.jpg"), "photo");
+        // The rename was recorded for undo before it was made; the cancelled one was not.
+        const std::vector<std::string> runs = ListRuns(m_clocks.JournalFolder());
+        QCOMPARE(runs.size(), std::size_t{1});
+        JournalContents run;
+        int error = 0;
+        QVERIFY(ReadRun(m_clocks.JournalFolder(), runs[0], run, error));
+        QCOMPARE(run.changes.size(), std::size_t{1});
+        QCOMPARE(run.changes[0].oldPath, dir / "DSC01234.jpg");
+        QCOMPARE(run.changes[0].newPath, dir / "20080712_152802_MV_01234.jpg");
         // The list keeps naming the old paths.
         QCOMPARE(ListText(*m_window), QString::fromStdString(dir / "DSC01234.jpg"));
     }

@@ -10,12 +10,12 @@
 namespace stampwright::testing {
 
 FakeClocks::FakeClocks()
-    : m_ticks(std::make_shared<std::uint32_t>(100000)), m_step(std::make_shared<std::uint32_t>(0)) {
-}
+    : m_ticks(std::make_shared<std::uint32_t>(100000)), m_step(std::make_shared<std::uint32_t>(0)),
+      m_journals(std::make_shared<TempDir>()) {}
 
 RunServices FakeClocks::Services() {
     return {[ticks = m_ticks, step = m_step] { return *ticks += *step; },
-            [] { return TimeValue{1230807787}; }, &m_fileSystem};
+            [] { return TimeValue{1230807787}; }, &m_fileSystem, m_journals->Path()};
 }
 
 void WhenModalOpens(std::function<void()> action) {

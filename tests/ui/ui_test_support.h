@@ -1,5 +1,6 @@
 #pragma once
 
+#include "file_fixture.h"
 #include "posix_file_system.h"
 #include "run_services.h"
 
@@ -9,12 +10,14 @@
 
 namespace stampwright::testing {
 
-// A tick count the test moves by hand, a fixed wall clock and the real file system.
+// A tick count the test moves by hand, a fixed wall clock, the real file system and a
+// journal folder of its own.
 class FakeClocks {
 public:
     FakeClocks();
 
     RunServices Services();
+    std::string JournalFolder() const { return m_journals->Path(); }
     void Advance(std::uint32_t milliseconds) { *m_ticks += milliseconds; }
     // Every later reading of the tick count moves on by this much first.
     void AdvanceOnEveryReading(std::uint32_t milliseconds) { *m_step = milliseconds; }
@@ -23,6 +26,7 @@ private:
     std::shared_ptr<std::uint32_t> m_ticks;
     std::shared_ptr<std::uint32_t> m_step;
     PosixFileSystem m_fileSystem;
+    std::shared_ptr<TempDir> m_journals;
 };
 
 // The modal window that is open now, of the given type; null if none.
