@@ -10,7 +10,9 @@
 #include "list_cutting.h"
 #include "message_box.h"
 #include "posix_file_system.h"
+#include "report_support.h"
 #include "results_dlg.h"
+#include "undo_faults.h"
 
 #include <QApplication>
 #include <QTimerEvent>
@@ -31,110 +33,6 @@ using namespace stampwright;
 using namespace stampwright::reliability;
 
 namespace {
-
-std::string g_cli;
-int g_failures = 0;
-
-struct Row {
-    std::string fault;
-    std::string how;
-    int before = 0;
-    int after = 0;
-    bool intact = false;
-    std::string result;
-};
-
-void Print(const Row& row, bool asExpected) {
-    std::printf("| %s | %s | %d | %d | %s | %s%s |\n", row.fault.c_str(), row.how.c_str(),
-                row.before, row.after, row.intact ? "yes" : "NO",
-                asExpected ? "" : "UNEXPECTED: ", row.result.c_str());
-    std::fflush(stdout);
-    g_failures += asExpected ? 0 : 1;
-}
-
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "stampwright-faults-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-    }
-    ~Scratch() { fs::remove_all(m_path); }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-std::string ListOf(const fs::path& folder) {
-    std::string list;
-    for (const auto& entry : fs::directory_iterator(folder))
-        list += entry.path().string() + "\n";
-    return list;
-}
-
-bool Contains(const std::string& text, const std::string& piece) {
-    return text.find(piece) != std::string::npos;
-}
-
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-struct CliRun {
-    int status;
-    std::string report;
-};
-
-// Runs the real command-line tool with `input` on standard input.
-CliRun RunCli(const fs::path& work, const std::string& arguments, const std::string& input) {
-    std::ofstream(work / "list.txt", std::ios::binary) << input;
-    const std::string command = "'" + g_cli + "' " + arguments + " <'" +
-                                (work / "list.txt").string() + "' >'" +
-                                (work / "report.txt").string() + "' 2>/dev/null";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(work / "report.txt")};
-}
-
-// Runs jobs through the engine as a run of the desktop program or the CLI does.
-ReportText RunJobs(FileSystem& fileSystem, const std::string& list,
-                   const std::string& initials = "MV") {
-    JobQueue queue;
-    QueueJobsFromList(list, initials, 0, queue);
-    JobProcessor processor(RunMode::RenameNow, fileSystem);
-    ReportText report;
-    while (queue.Count() > 0)
-        processor.Process(TakeJob(queue), report);
-    return report;
-}
-
-// A results window of the desktop program in rename-now mode, on the real file system, whose
-// timer events the caller delivers.
-class DesktopRun {
-public:
-    explicit DesktopRun(const fs::path& folder)
-        : m_services{[] { return 0u; }, [] { return TimeValue{0}; }, &m_fileSystem},
-          m_results(RunMode::RenameNow, m_services, m_timing) {
-        QueueJobsFromList(ListOf(folder), "MV", 0, m_results.Queue());
-        m_results.show();
-    }
-
-    CResultsDlg& Results() { return m_results; }
-
-    void Tick(int events, int timerId) {
-        for (int i = 0; i < events; ++i) {
-            QTimerEvent tick(timerId);
-            QCoreApplication::sendEvent(&m_results, &tick);
-        }
-    }
-    void Tick(int events) { Tick(events, m_results.TimerId()); }
-
-private:
-    PosixFileSystem m_fileSystem;
-    RunServices m_services;
-    RefreshTiming m_timing;
-    CResultsDlg m_results;
-};
 
 // A file system on which someone else acts right after a file was looked up.
 class RacingFileSystem : public FileSystem {
@@ -188,7 +86,8 @@ void TargetExistsInDesktop() {
     Scratch work;
     MakeCollidingPhotos(work.Path(), 2);
     const Census before = TakeCensus(work.Path());
-    DesktopRun run(work.Path());
+    Scratch journals;
+    DesktopRun run(work.Path(), journals.Path());
     run.Tick(2);
     const Census after = TakeCensus(work.Path());
     const bool refused = Contains(run.Results().Report(), "error code 00000011 (File exists)");
@@ -238,7 +137,7 @@ void KilledMidRun(int afterMilliseconds) {
     if (child == 0) {
         freopen((work.Path() / "list.txt").c_str(), "r", stdin);
         freopen("/dev/null", "w", stdout);
-        execl(g_cli.c_str(), g_cli.c_str(), "--rename", static_cast<char*>(nullptr));
+        execl(CliPath().c_str(), CliPath().c_str(), "--rename", static_cast<char*>(nullptr));
         _exit(127);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(afterMilliseconds));
@@ -261,7 +160,8 @@ void ResultsWindowClosedMidRun() {
     Scratch work;
     MakePhotos(work.Path(), 200);
     const Census before = TakeCensus(work.Path());
-    DesktopRun run(work.Path());
+    Scratch journals;
+    DesktopRun run(work.Path(), journals.Path());
     const int timer = run.Results().TimerId();
     run.Tick(50);
     run.Results().close();
@@ -438,7 +338,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: reliability_report PATH-TO-stampwright-cli\n");
         return 2;
     }
-    g_cli = argv[1];
+    SetCliPath(argv[1]);
     setenv("TZ", "UTC", 1);
     tzset();
 
@@ -521,5 +421,6 @@ int main(int argc, char** argv) {
         std::ofstream(folder / "not-a-folder") << "x";
         return folder / "not-a-folder" / "p.INI";
     });
-    return g_failures == 0 ? 0 : 1;
+    ReportUndoFaults();
+    return Failures() == 0 ? 0 : 1;
 }

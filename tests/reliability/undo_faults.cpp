@@ -1,0 +1,268 @@
+#include "undo_faults.h"
+
+#include "census.h"
+#include "report_support.h"
+#include "undo_journal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace stampwright::reliability {
+namespace {
+
+std::vector<std::string> NamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A folder of photos and a journal folder of its own, which the CLI uses too.
+struct UndoScene {
+    Scratch work;
+    Scratch journals;
+    fs::path photos = work.Path() / "photos";
+
+    explicit UndoScene(int count) {
+        MakePhotos(photos, count);
+        setenv("XDG_STATE_HOME", journals.Path().c_str(), 1);
+    }
+    fs::path Journal() const {
+        const std::vector<std::string> runs = ListRuns((journals.Path() / "stampwright").string());
+        return journals.Path() / "stampwright" /
+               (runs.empty() ? "none" : runs.front() + ".journal");
+    }
+    CliRun Rename() { return RunCli(work.Path(), "--rename", ListOf(photos)); }
+    CliRun Undo() { return RunCli(work.Path(), "--undo", ""); }
+};
+
+std::string Summary(const CliRun& undo, const std::string& what) {
+    return "undo exit " + std::to_string(undo.status) + "; " + what;
+}
+
+void KilledThenUndone() {
+    UndoScene scene(20000);
+    const std::vector<std::string> names = NamesIn(scene.photos);
+    const Census before = TakeCensus(scene.photos);
+    std::ofstream(scene.work.Path() / "list.txt") << ListOf(scene.photos);
+    const pid_t child = fork();
+    if (child == 0) {
+        freopen((scene.work.Path() / "list.txt").c_str(), "r", stdin);
+        freopen("/dev/null", "w", stdout);
+        execl(CliPath().c_str(), CliPath().c_str(), "--rename", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    const int renamed = CountRenamed(scene.photos);
+    const CliRun undo = scene.Undo();
+    const Census after = TakeCensus(scene.photos);
+    const bool exact = NamesIn(scene.photos) == names;
+    Print({"undo of a run killed part-way",
+           "stampwright-cli --rename on 20,000 files, SIGKILL after 80 ms, then --undo",
+           before.files, after.files, after.IntactAgainst(before),
+           Summary(undo, std::to_string(renamed) + " renamed before the kill, " +
+                             (exact ? "every old name back" : "names differ"))},
+          undo.status == 0 && exact && after.IntactAgainst(before));
+}
+
+void ChangedAfterTheRun() {
+    UndoScene scene(4);
+    const CliRun rename = scene.Rename();
+    std::vector<std::string> renamed = NamesIn(scene.photos);
+    std::ofstream(scene.photos / renamed[0], std::ios::app) << " edited"; // size changes
+    fs::remove(scene.photos / renamed[1]);
+    std::ofstream(scene.photos / renamed[1]) << "another photo"; // same name, other file
+    const Census before = TakeCensus(scene.photos);
+    const CliRun undo = scene.Undo();
+    const Census after = TakeCensus(scene.photos);
+    const bool left = Contains(undo.report, "Left \"" + (scene.photos / renamed[0]).string()) &&
+                      Contains(undo.report, "Left \"" + (scene.photos / renamed[1]).string());
+    const bool ok =
+        rename.status == 0 && undo.status == 1 && left && CountRenamed(scene.photos) == 2;
+    Print({"files changed after the run", "one file edited, one deleted and replaced, then --undo",
+           before.files, after.files, after.IntactAgainst(before),
+           Summary(undo, left ? "both left and named, the other 2 back" : "not named")},
+          ok && after.IntactAgainst(before));
+}
+
+void DesktopRunUndoneByTheCli() {
+    UndoScene scene(30);
+    const std::vector<std::string> names = NamesIn(scene.photos);
+    const Census before = TakeCensus(scene.photos);
+    {
+        DesktopRun run(scene.photos, scene.journals.Path() / "stampwright");
+        run.Tick(40);
+    }
+    const int renamed = CountRenamed(scene.photos);
+    const CliRun undo = scene.Undo();
+    const Census after = TakeCensus(scene.photos);
+    const bool exact = NamesIn(scene.photos) == names;
+    Print({"desktop rename-now run taken back",
+           "results window ran 30 files; stampwright-cli --undo", before.files, after.files,
+           after.IntactAgainst(before),
+           Summary(undo, std::to_string(renamed) + " renamed, " +
+                             (exact ? "every old name back" : "names differ"))},
+          renamed == 30 && undo.status == 0 && exact && after.IntactAgainst(before));
+}
+
+void OddBytesInNames() {
+    UndoScene scene(0);
+    const std::vector<std::string> odd = {"tab\there 1.jpg", "quote \" and \\ 2.jpg",
+                                          "\x01\x7f control 3.jpg", "\xff\xfe latin 4.jpg",
+                                          "caf\xc3\xa9 5.jpg"};
+    for (std::size_t i = 0; i < odd.size(); ++i)
+        std::ofstream(scene.photos / odd[i]) << "photo " << i;
+    const std::vector<std::string> names = NamesIn(scene.photos);
+    const Census before = TakeCensus(scene.photos);
+    const CliRun rename = scene.Rename();
+    std::vector<std::string> renamedNames = NamesIn(scene.photos);
+    const auto renamed = std::count_if(renamedNames.begin(), renamedNames.end(), [&](auto& name) {
+        return std::find(names.begin(), names.end(), name) == names.end();
+    });
+    const CliRun undo = scene.Undo();
+    const Census after = TakeCensus(scene.photos);
+    const bool exact = NamesIn(scene.photos) == names;
+    Print({"odd bytes in names",
+           "tab, quote, backslash, control bytes, 0xff, UTF-8; --rename, --undo", before.files,
+           after.files, after.IntactAgainst(before),
+           Summary(undo, std::to_string(renamed) + " renamed, " +
+                             (exact ? "every name back byte for byte" : "names differ"))},
+          rename.status == 0 && renamed == 5 && undo.status == 0 && exact &&
+              after.IntactAgainst(before));
+}
+
+void JournalFolderUnwritable() {
+    UndoScene scene(3);
+    std::ofstream(scene.journals.Path() / "file") << "x";
+    setenv("XDG_STATE_HOME", (scene.journals.Path() / "file").c_str(), 1);
+    const Census before = TakeCensus(scene.photos);
+    const CliRun rename = scene.Rename();
+    const Census after = TakeCensus(scene.photos);
+    const bool said = Contains(rename.report, "REM This run cannot be undone: its undo journal "
+                                              "could not be written in");
+    Print({"undo journal's folder cannot be made",
+           "XDG_STATE_HOME is a file; stampwright-cli --rename", before.files, after.files,
+           after.IntactAgainst(before),
+           "exit " + std::to_string(rename.status) + ", " +
+               std::to_string(CountRenamed(scene.photos)) + " renamed; " +
+               (said ? "report says once that the run cannot be undone" : "nothing said")},
+          said && CountRenamed(scene.photos) == 3 && after.IntactAgainst(before));
+}
+
+void DiskFullWhileJournaling() {
+    UndoScene scene(5);
+    const std::string folder = (scene.journals.Path() / "stampwright").string();
+    int writes = 0;
+    int error = 0;
+    // The head and two changes fit; then the disk is full.
+    auto journal = UndoJournal::Create(folder, "/", 0, error,
+                                       [&writes](int fd, const void* data, std::size_t size) {
+                                           if (++writes > 3) {
+                                               errno = ENOSPC;
+                                               return ssize_t{-1};
+                                           }
+                                           return ::write(fd, data, size);
+                                       });
+    const std::vector<std::string> names = NamesIn(scene.photos);
+    const Census before = TakeCensus(scene.photos);
+    PosixFileSystem fileSystem;
+    const ReportText report = RunJobs(fileSystem, ListOf(scene.photos), "MV", journal.get());
+    journal.reset();
+    const CliRun undo = scene.Undo();
+    const Census after = TakeCensus(scene.photos);
+    const bool said = std::count(report.begin(), report.end(), '\n') == 6 &&
+                      Contains(report, "REM From here on this run cannot be undone") &&
+                      Contains(report, "(No space left on device)");
+    const int stillRenamed = CountRenamed(scene.photos);
+    Print({"disk full while journaling", "injected ENOSPC after two recorded changes of 5; --undo",
+           before.files, after.files, after.IntactAgainst(before),
+           Summary(undo, std::string(said ? "report says so once; " : "not said; ") + "2 back, " +
+                             std::to_string(stillRenamed) + " stay renamed")},
+          said && undo.status == 0 && stillRenamed == 3 && after.IntactAgainst(before));
+}
+
+void JournalCutShort() {
+    UndoScene scene(3);
+    scene.Rename();
+    const fs::path journal = scene.Journal();
+    fs::resize_file(journal, fs::file_size(journal) - 5);
+    const Census before = TakeCensus(scene.photos);
+    const CliRun undo = scene.Undo();
+    const CliRun again = scene.Undo();
+    const Census after = TakeCensus(scene.photos);
+    Print({"journal cut short", "last 5 bytes cut off the journal of a 3-file run; --undo twice",
+           before.files, after.files, after.IntactAgainst(before),
+           Summary(undo, std::to_string(CountRenamed(scene.photos)) +
+                             " stays renamed (its record was cut); second undo exit " +
+                             std::to_string(again.status) + ", nothing changed")},
+          undo.status == 0 && again.status == 1 && CountRenamed(scene.photos) == 1 &&
+              after.IntactAgainst(before));
+}
+
+void JournalEditedByHand() {
+    UndoScene scene(3);
+    scene.Rename();
+    const fs::path journal = scene.Journal();
+    std::string text = ReadAll(journal);
+    // The first change is sent into another folder; the second gets a wrong size.
+    const std::size_t first = text.find("\nR\t") + 1;
+    const std::size_t newPath = text.rfind('\t', text.find('\n', first)) + 1;
+    text.insert(newPath + 1, "tmp/");
+    const std::size_t second = text.find("\nR\t", first) + 1;
+    const std::size_t size = text.find('\t', text.find('\t', text.find('\t', second) + 1) + 1) + 1;
+    text.insert(size, "9");
+    std::ofstream(journal, std::ios::binary | std::ios::trunc) << text;
+    const Census before = TakeCensus(scene.photos);
+    const CliRun undo = scene.Undo();
+    const Census after = TakeCensus(scene.photos);
+    const bool refused = Contains(undo.report, "was refused: its old and new names lie in "
+                                               "different folders");
+    const bool left = Contains(undo.report, "Left \"");
+    Print({"journal edited by hand", "one change sent to another folder, one with a wrong size",
+           before.files, after.files, after.IntactAgainst(before),
+           Summary(undo, std::string(refused ? "other folder refused, " : "not refused, ") +
+                             (left ? "wrong size left alone, " : "not left, ") +
+                             std::to_string(3 - CountRenamed(scene.photos)) + " back")},
+          undo.status == 1 && refused && left && CountRenamed(scene.photos) == 2 &&
+              after.IntactAgainst(before));
+}
+
+void FolderGone() {
+    UndoScene scene(3);
+    scene.Rename();
+    const fs::path moved = scene.work.Path() / "moved";
+    fs::rename(scene.photos, moved);
+    const Census before = TakeCensus(moved);
+    const CliRun undo = scene.Undo();
+    const Census after = TakeCensus(moved);
+    const auto gone = std::count(undo.report.begin(), undo.report.end(), '\n') - 1;
+    Print({"journal names a folder that is gone", "the photos' folder was renamed; --undo",
+           before.files, after.files, after.IntactAgainst(before),
+           Summary(undo, std::to_string(gone) + " named as no longer there, nothing touched")},
+          undo.status == 1 && gone == 3 && CountRenamed(moved) == 3 && after.IntactAgainst(before));
+}
+
+} // namespace
+
+void ReportUndoFaults() {
+    KilledThenUndone();
+    ChangedAfterTheRun();
+    DesktopRunUndoneByTheCli();
+    OddBytesInNames();
+    JournalFolderUnwritable();
+    DiskFullWhileJournaling();
+    JournalCutShort();
+    JournalEditedByHand();
+    FolderGone();
+}
+
+} // namespace stampwright::reliability
