@@ -13,7 +13,7 @@ table=$(awk -F'\t' '
       print "| files | contender | seconds | files/s | peak MB | time / floor | memory / floor | notes |"
       print "|---:|---|---:|---:|---:|---:|---:|---|"
       for (i = 1; i <= NR; i++) {
-        renames = name[i] ~ /rename/
+        renames = name[i] ~ /rename/ # an undo renames back: same floor
         floor = renames ? fr[n[i]] : fs[n[i]]
         floorKb = renames ? frm[n[i]] : fsm[n[i]]
         if (name[i] ~ /desktop/)
@@ -34,6 +34,8 @@ targets=$(awk -F'\t' '
       print "|---|---:|---:|---|"
       r = secs["cli rename", big] / secs["floor stat+rename", big]
       row("stampwright-cli --rename, " big " files, time / floor", sprintf("%.2f", r), "1.25", r <= 1.25)
+      r = secs["cli undo of the rename", big] / secs["floor stat+rename", big]
+      row("stampwright-cli --undo of " big " renames, time / floor", sprintf("%.2f", r), "1.5", r <= 1.5)
       r = secs["cli preview", big] / secs["floor stat", big]
       row("stampwright-cli preview, " big " files, time / floor", sprintf("%.2f", r), "1.5", r <= 1.5)
       split("10000 " big, sizes, " ")

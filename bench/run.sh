@@ -26,19 +26,24 @@ work="$root/bench/work"
 rm -rf "$work"
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
-export TZ=Europe/Berlin QT_QPA_PLATFORM=offscreen
+# Undo journals of the measured runs stay with the generated files.
+export TZ=Europe/Berlin QT_QPA_PLATFORM=offscreen XDG_STATE_HOME="$work/state"
 results="$root/bench/results.tsv"
 : >"$results"
 
-# measure NAME N COMMAND...: runs COMMAND once in a fresh copy of the N files (as
-# $work/run, listed in $work/run.list), recording seconds and peak memory.
+# measure [--after SETUP] NAME N COMMAND...: runs COMMAND once in a fresh copy of the N
+# files (as $work/run, listed in $work/run.list), after the untimed shell command SETUP if
+# given, recording seconds and peak memory.
 measure() {
+    local setup=""
+    [ "$1" != --after ] || { setup=$2; shift 2; }
     local name=$1 n=$2
     shift 2
     rm -rf "$work/run"
     cp -a "$work/master-$n" "$work/run"
     sed "s|$work/master-$n|$work/run|" "$work/master-$n.list" >"$work/run.list"
     sed "s|$work/master-$n|$work/run|" "$work/master-$n.pairs" >"$work/run.pairs"
+    [ -z "$setup" ] || sh -c "$setup"
     local start end
     start=$(date +%s.%N)
     /usr/bin/time -o "$work/time" -f "%M" "$@" >"$work/out" 2>"$work/err" || true
@@ -65,6 +70,8 @@ for n in "${sizes[@]}"; do
     measure "floor stat+rename" "$n" sh -c "'$root/build/bench_floor' rename <'$work/run.pairs'"
     measure "cli preview" "$n" sh -c "'$root/build/stampwright-cli' <'$work/run.list' >'$work/run.report'"
     measure "cli rename" "$n" sh -c "'$root/build/stampwright-cli' --rename <'$work/run.list' >'$work/run.report'"
+    measure --after "'$root/build/stampwright-cli' --rename <'$work/run.list' >/dev/null" \
+        "cli undo of the rename" "$n" sh -c "'$root/build/stampwright-cli' --undo >'$work/run.report'"
     measure "desktop preview" "$n" "$root/build/bench_desktop_run" preview "$work/run.list"
     measure "desktop rename" "$n" "$root/build/bench_desktop_run" rename "$work/run.list"
     measure "exiftool rename" "$n" exiftool -q -q -m '-FileName<FileModifyDate' \
