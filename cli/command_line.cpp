@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "integer_field.h"
+#include "split_fields.h"
 #include "time_change.h"
 
 namespace stampwright::cli {
@@ -11,16 +12,6 @@ struct ShiftField {
     std::int32_t high;
 };
 constexpr ShiftField kShiftFields[] = {{"hours", 24}, {"minutes", 59}, {"seconds", 59}};
-
-std::vector<std::string_view> SplitAtColons(std::string_view text) {
-    std::vector<std::string_view> fields;
-    for (std::size_t colon; (colon = text.find(':')) != std::string_view::npos;) {
-        fields.push_back(text.substr(0, colon));
-        text.remove_prefix(colon + 1);
-    }
-    fields.push_back(text);
-    return fields;
-}
 
 bool AllDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -48,7 +39,7 @@ std::optional<std::int32_t> ParseShift(std::string_view text, std::string& error
         direction = rest.front() == '-' ? kSubtract : kAdd;
         rest.remove_prefix(1);
     }
-    const std::vector<std::string_view> fields = SplitAtColons(rest);
+    const std::vector<std::string_view> fields = SplitFields(rest, ':');
     if (fields.size() != 3) {
         error = ShiftError(text, "expected three numbers separated by colons");
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "journal_text.h"
 
+#include "split_fields.h"
+
 #include <charconv>
 
 namespace stampwright {
@@ -11,16 +13,6 @@ constexpr std::string_view kChangeTag = "R";
 constexpr std::string_view kUndoneTag = "undone";
 
 constexpr char kHexDigits[] = "0123456789abcdef";
-
-std::vector<std::string_view> SplitAtTabs(std::string_view line) {
-    std::vector<std::string_view> fields;
-    for (std::size_t tab; (tab = line.find('\t')) != std::string_view::npos;) {
-        fields.push_back(line.substr(0, tab));
-        line.remove_prefix(tab + 1);
-    }
-    fields.push_back(line);
-    return fields;
-}
 
 template <class Number> bool ParseNumber(std::string_view text, Number& value) {
     const char* end = text.data() + text.size();
@@ -73,7 +65,7 @@ bool ParseChange(const std::vector<std::string_view>& fields, JournalChange& cha
 }
 
 void ParseBodyLine(std::size_t number, std::string_view line, JournalContents& contents) {
-    const std::vector<std::string_view> fields = SplitAtTabs(line);
+    const std::vector<std::string_view> fields = SplitFields(line, '\t');
     const std::string where = "line " + std::to_string(number);
     if (fields[0] == kUndoneTag) {
         contents.undone = true;
@@ -92,7 +84,7 @@ void ParseBodyLine(std::size_t number, std::string_view line, JournalContents& c
 }
 
 bool ParseRunLine(std::string_view line, JournalContents& contents) {
-    const std::vector<std::string_view> fields = SplitAtTabs(line);
+    const std::vector<std::string_view> fields = SplitFields(line, '\t');
     return fields.size() == 3 && fields[0] == kRunTag && ParseNumber(fields[1], contents.started) &&
            Unescape(fields[2], contents.runFolder);
 }
