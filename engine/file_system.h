@@ -25,7 +25,7 @@ struct FileStatus {
     FileIdentity identity;
 };
 
-// The only two things a run asks of the file system. Tests substitute error numbers that
+// The only things a run asks of the file system. Tests substitute error numbers that
 // cannot be provoked for real; everything else runs against real files.
 class FileSystem {
 public:
@@ -36,6 +36,11 @@ public:
 
     // 0 on success, else the error number of the step that failed. Never replaces `to`.
     virtual int RenameWithoutReplacing(const std::string& from, const std::string& to) = 0;
+
+    // Sets the modification time of what `path` names (following a link, as Lookup does),
+    // leaving its access time alone. 0 or the error number.
+    virtual int SetModificationTime(const std::string& path, TimeValue seconds,
+                                    std::int64_t nanoseconds) = 0;
 };
 
 } // namespace stampwright

@@ -1,6 +1,7 @@
 #include "job_processor.h"
 
 #include "new_name.h"
+#include "recorded_time.h"
 #include "report_lines.h"
 #include "time_stamp.h"
 #include "undo_journal.h"
@@ -31,7 +32,7 @@ JobOutcome JobProcessor::Process(const RenameJob& job, ReportText& report) {
         return JobOutcome::Skipped;
     }
     const PathParts parts = SplitPath(job.path);
-    FormatStampInto(CorrectedTime(status.modified, job.offset), m_stamp);
+    FormatStampInto(CorrectedTime(TimeOf(job.path, status, report), job.offset), m_stamp);
     m_newName.clear();
     AppendNewName(m_newName, m_stamp, job.initials, parts);
     if (m_mode == RunMode::Batch) {
@@ -58,12 +59,21 @@ JobOutcome JobProcessor::Rename(const RenameJob& job, const FileIdentity& identi
     return JobOutcome::Failed;
 }
 
+TimeValue JobProcessor::TimeOf(const std::string& path, const FileStatus& status,
+                               ReportText& report) {
+    if (m_recorded == nullptr)
+        return status.modified;
+    if (const std::optional<TimeValue> shot =
+            RecordedInstant(*m_recorded, path, m_utcHeadersAreLocal))
+        return *shot;
+    AppendNoShotTimeLine(report, path);
+    return status.modified;
+}
+
 void JobProcessor::Record(const FileIdentity& identity, const std::string& path,
                           ReportText& report) {
-    if (m_journal == nullptr || m_journal->Record(identity, path, m_newPath))
-        return;
-    AppendUndoStoppedLine(report, m_journal->Folder(), m_journal->Error());
-    m_journal = nullptr;
+    if (m_journal != nullptr && !m_journal->Record(identity, path, m_newPath))
+        StopRecording(m_journal, report);
 }
 
 } // namespace stampwright

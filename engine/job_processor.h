@@ -7,6 +7,7 @@
 
 namespace stampwright {
 
+class RecordedTimeReader;
 class UndoJournal;
 
 enum class JobOutcome { Skipped, Renamed, Failed, Written };
@@ -23,14 +24,24 @@ public:
     // so once and the run goes on unrecorded. Null (the default) records nothing.
     void UseJournal(UndoJournal* journal) { m_journal = journal; }
 
+    // Names start from the shooting time the file records instead of its modification time;
+    // a file that records none keeps its modification time, which the report says first.
+    void UseRecordedTimes(RecordedTimeReader* reader, bool utcHeadersAreLocal) {
+        m_recorded = reader;
+        m_utcHeadersAreLocal = utcHeadersAreLocal;
+    }
+
 private:
     JobOutcome Rename(const RenameJob& job, const FileIdentity& identity,
                       std::string_view directory, ReportText& report);
     void Record(const FileIdentity& identity, const std::string& path, ReportText& report);
+    TimeValue TimeOf(const std::string& path, const FileStatus& status, ReportText& report);
 
     RunMode m_mode;
     FileSystem& m_fileSystem;
     UndoJournal* m_journal = nullptr;
+    RecordedTimeReader* m_recorded = nullptr;
+    bool m_utcHeadersAreLocal = false;
     // Reused from job to job so that the per-file path allocates nothing once warmed up.
     std::string m_stamp;
     std::string m_newName;

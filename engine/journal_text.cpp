@@ -10,6 +10,7 @@ namespace {
 constexpr std::string_view kFormatLine = "stampwright undo journal 1";
 constexpr std::string_view kRunTag = "run";
 constexpr std::string_view kChangeTag = "R";
+constexpr std::string_view kTimeTag = "T";
 constexpr std::string_view kUndoneTag = "undone";
 
 constexpr char kHexDigits[] = "0123456789abcdef";
@@ -25,6 +26,15 @@ template <class Number> void AppendNumber(std::string& out, Number value) {
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.push_back('\t');
     out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+void AppendIdentity(std::string& out, std::string_view tag, const FileIdentity& identity) {
+    out.append(tag);
+    AppendNumber(out, identity.device);
+    AppendNumber(out, identity.inode);
+    AppendNumber(out, identity.size);
+    AppendNumber(out, identity.modifiedSeconds);
+    AppendNumber(out, identity.modifiedNanoseconds);
 }
 
 int HexValue(char c) {
@@ -55,13 +65,25 @@ std::string_view Refusal(const JournalChange& change) {
     return {};
 }
 
-bool ParseChange(const std::vector<std::string_view>& fields, JournalChange& change) {
-    FileIdentity& id = change.identity;
+bool ParseIdentity(const std::vector<std::string_view>& fields, FileIdentity& id) {
     return fields.size() == 8 && ParseNumber(fields[1], id.device) &&
            ParseNumber(fields[2], id.inode) && ParseNumber(fields[3], id.size) &&
            ParseNumber(fields[4], id.modifiedSeconds) &&
-           ParseNumber(fields[5], id.modifiedNanoseconds) && Unescape(fields[6], change.oldPath) &&
-           Unescape(fields[7], change.newPath);
+           ParseNumber(fields[5], id.modifiedNanoseconds);
+}
+
+bool ParseChange(const std::vector<std::string_view>& fields, JournalChange& change) {
+    if (!ParseIdentity(fields, change.identity))
+        return false;
+    if (fields[0] == kChangeTag)
+        return Unescape(fields[6], change.oldPath) && Unescape(fields[7], change.newPath);
+    TimeValue newModified = 0;
+    if (fields[0] != kTimeTag || !ParseNumber(fields[6], newModified) ||
+        !Unescape(fields[7], change.oldPath))
+        return false;
+    change.newPath = change.oldPath;
+    change.newModified = newModified;
+    return true;
 }
 
 void ParseBodyLine(std::size_t number, std::string_view line, JournalContents& contents) {
@@ -72,7 +94,7 @@ void ParseBodyLine(std::size_t number, std::string_view line, JournalContents& c
         return;
     }
     JournalChange change;
-    if (fields[0] != kChangeTag || !ParseChange(fields, change)) {
+    if (!ParseChange(fields, change)) {
         contents.problems.push_back(where + " is damaged; it was left out");
         return;
     }
@@ -137,16 +159,20 @@ std::string JournalHead(TimeValue started, std::string_view runFolder) {
 
 void AppendChangeLine(std::string& out, const FileIdentity& identity, std::string_view oldPath,
                       std::string_view newPath) {
-    out.append(kChangeTag);
-    AppendNumber(out, identity.device);
-    AppendNumber(out, identity.inode);
-    AppendNumber(out, identity.size);
-    AppendNumber(out, identity.modifiedSeconds);
-    AppendNumber(out, identity.modifiedNanoseconds);
+    AppendIdentity(out, kChangeTag, identity);
     out.push_back('\t');
     AppendEscaped(out, oldPath);
     out.push_back('\t');
     AppendEscaped(out, newPath);
+    out.push_back('\n');
+}
+
+void AppendTimeChangeLine(std::string& out, const FileIdentity& identity, std::string_view path,
+                          TimeValue newModified) {
+    AppendIdentity(out, kTimeTag, identity);
+    AppendNumber(out, newModified);
+    out.push_back('\t');
+    AppendEscaped(out, path);
     out.push_back('\n');
 }
 

@@ -3,6 +3,7 @@
 #include "file_system.h"
 #include "time_stamp.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +16,12 @@ namespace stampwright {
 // control bytes are escaped, and every other byte stands as it is, so any name round-trips
 // and the journal stays readable.
 
+// A rename, or a new modification time given to a file (which keeps its path).
 struct JournalChange {
     FileIdentity identity; // of the file, as it was found before the change
     std::string oldPath;   // absolute
-    std::string newPath;   // absolute, in the same folder as oldPath
+    std::string newPath;   // absolute, in the same folder as oldPath; for a time, oldPath
+    std::optional<TimeValue> newModified; // the time given, for a time change
 };
 
 struct JournalContents {
@@ -35,6 +38,8 @@ struct JournalContents {
 std::string JournalHead(TimeValue started, std::string_view runFolder);
 void AppendChangeLine(std::string& out, const FileIdentity& identity, std::string_view oldPath,
                       std::string_view newPath);
+void AppendTimeChangeLine(std::string& out, const FileIdentity& identity, std::string_view path,
+                          TimeValue newModified);
 std::string UndoneLine(TimeValue when);
 
 // Never fails: what cannot be read is named in `problems`. A last line without its line

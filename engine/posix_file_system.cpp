@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace stampwright {
@@ -34,6 +35,9 @@ SystemCalls RealSystemCalls() {
         [](const char* from, const char* to) { return ::link(from, to); },
         [](const char* path) { return ::unlink(path); },
         [](const char* from, const char* to) { return std::rename(from, to); },
+        [](const char* path, const timespec* times) {
+            return ::utimensat(AT_FDCWD, path, times, 0);
+        },
     };
 }
 
@@ -84,6 +88,13 @@ int PosixFileSystem::RenameByLinking(const char* from, const char* to) {
     const int error = errno;
     m_calls.unlink(to); // keep the file under its old name only
     return error;
+}
+
+int PosixFileSystem::SetModificationTime(const std::string& path, TimeValue seconds,
+                                         std::int64_t nanoseconds) {
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(seconds), static_cast<long>(nanoseconds)}};
+    return ErrorOf(m_calls.setTimes(path.c_str(), times));
 }
 
 // The last resort leaves a window between check and rename; it is taken only where the file

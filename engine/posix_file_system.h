@@ -18,6 +18,7 @@ struct SystemCalls {
     std::function<int(const char*, const char*)> link;
     std::function<int(const char*)> unlink;
     std::function<int(const char*, const char*)> rename;
+    std::function<int(const char*, const timespec*)> setTimes; // utimensat at AT_FDCWD
 };
 
 SystemCalls RealSystemCalls();
@@ -33,6 +34,9 @@ public:
     // RENAME_NOREPLACE where the file system has it; elsewhere link + unlink for files, and
     // for the rest a check that the target is absent right before rename().
     int RenameWithoutReplacing(const std::string& from, const std::string& to) override;
+
+    int SetModificationTime(const std::string& path, TimeValue seconds,
+                            std::int64_t nanoseconds) override;
 
 private:
     int RenameByLinking(const char* from, const char* to);

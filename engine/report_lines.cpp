@@ -13,6 +13,32 @@ void AppendQuoted(ReportText& report, std::string_view text) {
     report.push_back('"');
 }
 
+// ", error code %08x (%s).\r\n"
+void AppendErrorCode(ReportText& report, int errorNumber) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%08x", static_cast<unsigned>(errorNumber));
+    report.append(", error code ");
+    report.append(code);
+    report.append(" (");
+    report.append(ErrorText(errorNumber));
+    report.append(").\r\n");
+}
+
+void AppendNoShotTime(ReportText& report, std::string_view path, std::string_view rest) {
+    report.append("REM No shooting time recorded in ");
+    AppendQuoted(report, path);
+    report.append(rest);
+}
+
+void AppendTimeLine(ReportText& report, std::string_view path, std::string_view how,
+                    TimeValue time) {
+    report.append("Set the time of ");
+    AppendQuoted(report, path);
+    report.append(how);
+    report.append(FormatLocalTime(time));
+    report.append(".\r\n");
+}
+
 } // namespace
 
 void AppendSkippingLine(ReportText& report, std::string_view path) {
@@ -31,17 +57,11 @@ void AppendRenamedLine(ReportText& report, std::string_view path, std::string_vi
 
 void AppendFailedLine(ReportText& report, std::string_view path, std::string_view newPath,
                       int errorNumber) {
-    char code[16];
-    std::snprintf(code, sizeof code, "%08x", static_cast<unsigned>(errorNumber));
     report.append("Failed to rename ");
     AppendQuoted(report, path);
     report.append(" to ");
     AppendQuoted(report, newPath);
-    report.append(", error code ");
-    report.append(code);
-    report.append(" (");
-    report.append(ErrorText(errorNumber));
-    report.append(").\r\n");
+    AppendErrorCode(report, errorNumber);
 }
 
 void AppendBatchLines(ReportText& report, std::string_view path, std::string_view directory,
@@ -56,6 +76,28 @@ void AppendBatchLines(ReportText& report, std::string_view path, std::string_vie
     report.append(directory);
     report.append(newName);
     report.append("\"\r\n\r\n");
+}
+
+void AppendNoShotTimeLine(ReportText& report, std::string_view path) {
+    AppendNoShotTime(report, path, "; its modification time is used.\r\n");
+}
+
+void AppendNoShotTimeKeptLine(ReportText& report, std::string_view path) {
+    AppendNoShotTime(report, path, "; its time is left as it is.\r\n");
+}
+
+void AppendTimeSetLine(ReportText& report, std::string_view path, TimeValue time) {
+    AppendTimeLine(report, path, " to ", time);
+}
+
+void AppendTimeSetBackLine(ReportText& report, std::string_view path, TimeValue time) {
+    AppendTimeLine(report, path, " back to ", time);
+}
+
+void AppendTimeFailedLine(ReportText& report, std::string_view path, int errorNumber) {
+    report.append("Failed to set the time of ");
+    AppendQuoted(report, path);
+    AppendErrorCode(report, errorNumber);
 }
 
 } // namespace stampwright

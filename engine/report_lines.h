@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rename_job.h"
+#include "time_stamp.h"
 
 #include <string_view>
 
@@ -19,5 +20,15 @@ void AppendFailedLine(ReportText& report, std::string_view path, std::string_vie
 // name, then an empty line.
 void AppendBatchLines(ReportText& report, std::string_view path, std::string_view directory,
                       std::string_view name, std::string_view newName);
+
+// Lines of runs that read the shooting time recorded in the files.
+
+// Before the file's own line, when its modification time stands in for the shooting time.
+void AppendNoShotTimeLine(ReportText& report, std::string_view path);
+// When a --set-times run leaves the file's time as it is.
+void AppendNoShotTimeKeptLine(ReportText& report, std::string_view path);
+void AppendTimeSetLine(ReportText& report, std::string_view path, TimeValue time);
+void AppendTimeSetBackLine(ReportText& report, std::string_view path, TimeValue time);
+void AppendTimeFailedLine(ReportText& report, std::string_view path, int errorNumber);
 
 } // namespace stampwright

@@ -30,11 +30,43 @@ bool IsStill(FileSystem& fileSystem, const std::string& path, const FileIdentity
     return status.found && status.identity == identity;
 }
 
+// A time given by --set-times goes back while the file is as that run left it.
+void TakeBackTime(const JournalChange& change, FileSystem& fileSystem, ReportText& report,
+                  TakeBackCount& count) {
+    const FileIdentity& before = change.identity;
+    FileIdentity after = before;
+    after.modifiedSeconds = *change.newModified;
+    after.modifiedNanoseconds = 0;
+    const FileStatus now = fileSystem.Lookup(change.oldPath);
+    if (now.found && now.identity == before)
+        return; // never changed
+    if (!now.found || now.identity != after) {
+        AppendLeftLine(report, change.oldPath,
+                       now.found ? "its time or content changed after this run"
+                                 : "no file is there any more");
+        ++count.left;
+        return;
+    }
+    const int error = fileSystem.SetModificationTime(change.oldPath, before.modifiedSeconds,
+                                                     before.modifiedNanoseconds);
+    if (error != 0) {
+        AppendTimeFailedLine(report, change.oldPath, error);
+        ++count.left;
+        return;
+    }
+    AppendTimeSetBackLine(report, change.oldPath, before.modifiedSeconds);
+    ++count.restored;
+}
+
 } // namespace
 
 TakeBackCount TakeBackRun(const JournalContents& run, FileSystem& fileSystem, ReportText& report) {
     TakeBackCount count;
     for (auto change = run.changes.rbegin(); change != run.changes.rend(); ++change) {
+        if (change->newModified) {
+            TakeBackTime(*change, fileSystem, report, count);
+            continue;
+        }
         const FileStatus atNewPath = fileSystem.Lookup(change->newPath);
         if (atNewPath.found && atNewPath.identity == change->identity) {
             const int error = fileSystem.RenameWithoutReplacing(change->newPath, change->oldPath);

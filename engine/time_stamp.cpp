@@ -42,6 +42,26 @@ void FormatStampInto(TimeValue time, std::string& out) {
     AppendPadded(out, local.tm_sec, 2);
 }
 
+std::string FormatLocalTime(TimeValue time) {
+    const std::time_t asTimeT = static_cast<std::time_t>(time);
+    std::tm local{};
+    if (asTimeT != time || localtime_r(&asTimeT, &local) == nullptr)
+        return "an unknown time";
+    std::string text;
+    AppendPadded(text, local.tm_year + 1900L, 4);
+    text.push_back('-');
+    AppendPadded(text, local.tm_mon + 1, 2);
+    text.push_back('-');
+    AppendPadded(text, local.tm_mday, 2);
+    text.push_back(' ');
+    AppendPadded(text, local.tm_hour, 2);
+    text.push_back(':');
+    AppendPadded(text, local.tm_min, 2);
+    text.push_back(':');
+    AppendPadded(text, local.tm_sec, 2);
+    return text;
+}
+
 std::string FormatStamp(TimeValue time) {
     std::string stamp;
     FormatStampInto(time, stamp);

@@ -17,6 +17,9 @@ TimeValue CorrectedTime(TimeValue modified, std::int32_t offset);
 // time or one the calendar cannot hold. Digits only, so no locale can change it.
 std::string FormatStamp(TimeValue time);
 
+// Local time as "YYYY-MM-DD HH:MM:SS", digits only, for reports and listings.
+std::string FormatLocalTime(TimeValue time);
+
 // The same as FormatStamp, written into out (cleared first) to spare an allocation per file.
 void FormatStampInto(TimeValue time, std::string& out);
 

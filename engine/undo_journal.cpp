@@ -136,6 +136,15 @@ bool UndoJournal::Record(const FileIdentity& identity, std::string_view path,
     return WriteAll(m_line);
 }
 
+bool UndoJournal::RecordTime(const FileIdentity& identity, std::string_view path,
+                             TimeValue newModified) {
+    m_line.clear();
+    m_absolute.clear();
+    AppendAbsolute(path);
+    AppendTimeChangeLine(m_line, identity, m_absolute, newModified);
+    return WriteAll(m_line);
+}
+
 void UndoJournal::AppendAbsolute(std::string_view path) {
     if (path.empty() || path.front() != '/') {
         m_absolute.append(m_runFolder);
@@ -174,6 +183,11 @@ void AppendNoUndoLine(ReportText& report, std::string_view folder, int errorNumb
 
 void AppendUndoStoppedLine(ReportText& report, std::string_view folder, int errorNumber) {
     AppendJournalFailure(report, "REM From here on this run cannot be undone", folder, errorNumber);
+}
+
+void StopRecording(UndoJournal*& journal, ReportText& report) {
+    AppendUndoStoppedLine(report, journal->Folder(), journal->Error());
+    journal = nullptr;
 }
 
 std::vector<std::string> ListRuns(const std::string& folder) {

@@ -35,6 +35,7 @@ public:
 
     // False when the change could not be written; Error() then says why.
     bool Record(const FileIdentity& identity, std::string_view path, std::string_view newPath);
+    bool RecordTime(const FileIdentity& identity, std::string_view path, TimeValue newModified);
 
     int Error() const { return m_error; }
     const std::string& Folder() const { return m_folder; }
@@ -61,6 +62,10 @@ std::unique_ptr<UndoJournal> OpenRunJournal(const std::string& folder, TimeValue
 void AppendNoUndoLine(ReportText& report, std::string_view folder, int errorNumber);
 // The same, when recording fails part-way: what was recorded before can still be undone.
 void AppendUndoStoppedLine(ReportText& report, std::string_view folder, int errorNumber);
+
+// After a change could not be recorded: the report says once that the run cannot be undone
+// from here on, and `journal` is let go so that the run goes on unrecorded.
+void StopRecording(UndoJournal*& journal, ReportText& report);
 
 // The recorded runs, newest first, by their ids (the journal's name without ".journal").
 std::vector<std::string> ListRuns(const std::string& folder);

@@ -21,12 +21,12 @@ class TakeBackTest : public ::testing::Test {
 protected:
     // Renames `from` to `to` as a run would, recording the change.
     void Renamed(const std::string& from, const std::string& to) {
-        m_run.changes.push_back({m_fileSystem.Lookup(from).identity, from, to});
+        m_run.changes.push_back({m_fileSystem.Lookup(from).identity, from, to, std::nullopt});
         ASSERT_EQ(m_fileSystem.RenameWithoutReplacing(from, to), 0);
     }
     // A change recorded whose rename was never made.
     void RecordedOnly(const std::string& from, const std::string& to) {
-        m_run.changes.push_back({m_fileSystem.Lookup(from).identity, from, to});
+        m_run.changes.push_back({m_fileSystem.Lookup(from).identity, from, to, std::nullopt});
     }
     TakeBackCount TakeBack() { return TakeBackRun(m_run, m_fileSystem, m_report); }
 
