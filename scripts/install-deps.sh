@@ -8,6 +8,7 @@ set_name=${1:-all}
 build_packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libgl-dev libxcb1-dev
+    libexiv2-dev libmediainfo-dev
     dpkg-dev file
 )
 test_packages=(
@@ -15,6 +16,7 @@ test_packages=(
     tzdata locales-all libc-l10n
     clang libclang-rt-14-dev valgrind bindfs
     desktop-file-utils man-db groff-base
+    libimage-exiftool-perl ffmpeg libheif-examples
 )
 case $set_name in
 build) packages=("${build_packages[@]}") ;;

@@ -1,0 +1,69 @@
+#include "metadata_reader.h"
+
+#include "movie_times.h"
+#include "photo_times.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace stampwright {
+namespace {
+
+constexpr std::array<std::string_view, 14> kMovieExtensions = {"mov", "mp4",  "m4v", "3gp", "3g2",
+                                                               "mts", "m2ts", "m2t", "ts",  "avi",
+                                                               "mkv", "webm", "dv",  "dif"};
+
+std::string LowerExtension(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+    return extension;
+}
+
+// An ISO media file whose brand is not a photo's (HEIC, AVIF, CR3 are read by exiv2).
+bool IsIsoMovie(const std::string& path) {
+    char head[12] = {};
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool read = ::read(descriptor, head, sizeof head) == sizeof head;
+    ::close(descriptor);
+    if (!read || std::memcmp(head + 4, "ftyp", 4) != 0)
+        return false;
+    const std::string_view brand(head + 8, 4);
+    return brand != "heic" && brand != "heix" && brand != "mif1" && brand != "msf1" &&
+           brand != "avif" && brand != "crx ";
+}
+
+} // namespace
+
+MetadataReader::MetadataReader() {
+    static std::once_flag once;
+    std::call_once(once, SetUpPhotoReading);
+}
+
+std::optional<RecordedTime> MetadataReader::Read(const std::string& path) {
+    // A FIFO or a device would make either library wait or read forever.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    const std::string extension = LowerExtension(path);
+    if (std::find(kMovieExtensions.begin(), kMovieExtensions.end(), extension) !=
+        kMovieExtensions.end())
+        return ReadMovieTime(path);
+    std::optional<RecordedTime> time = ReadPhotoTime(path);
+    if (!time && IsIsoMovie(path))
+        time = ReadMovieTime(path);
+    return time;
+}
+
+} // namespace stampwright

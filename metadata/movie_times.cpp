@@ -1,0 +1,99 @@
+#include "movie_times.h"
+
+#include <MediaInfo/MediaInfo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace stampwright {
+namespace {
+
+using MediaInfoLib::MediaInfo;
+
+// Enough for every header these times live in, even at the far end of a large movie; a file
+// that keeps asking for more is given up on.
+constexpr std::uint64_t kMostBytesRead = 64 << 20;
+constexpr std::size_t kBlock = 64 << 10;
+constexpr std::size_t kFinished = 0x08; // Open_Buffer_Continue's "finalized" bit
+
+// The wall-clock fields first, then the header dates defined as UTC.
+const wchar_t* const kFields[] = {L"com.apple.quicktime.creationdate", L"Recorded_Date",
+                                  L"Mastered_Date", L"Encoded_Date", L"Tagged_Date"};
+
+class File {
+public:
+    explicit File(const std::string& path)
+        : m_descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~File() {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    int Descriptor() const { return m_descriptor; }
+
+private:
+    int m_descriptor;
+};
+
+// Feeds the file to MediaInfoLib, jumping where it asks, until it has what it needs.
+bool Parse(MediaInfo& info, int descriptor) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    std::string block(kBlock, '\0');
+    std::uint64_t offset = 0;
+    std::uint64_t fed = 0;
+    info.Open_Buffer_Init(size, 0);
+    while (fed < kMostBytesRead) {
+        const ssize_t got =
+            ::pread(descriptor, block.data(), block.size(), static_cast<off_t>(offset));
+        if (got <= 0)
+            break;
+        fed += static_cast<std::uint64_t>(got);
+        offset += static_cast<std::uint64_t>(got);
+        if (info.Open_Buffer_Continue(reinterpret_cast<const ZenLib::int8u*>(block.data()),
+                                      static_cast<std::size_t>(got)) &
+            kFinished)
+            break;
+        const std::uint64_t jump = info.Open_Buffer_Continue_GoTo_Get();
+        if (jump != static_cast<std::uint64_t>(-1)) {
+            if (jump >= size)
+                break;
+            offset = jump;
+            info.Open_Buffer_Init(size, offset);
+        }
+    }
+    info.Open_Buffer_Finalize();
+    return true;
+}
+
+std::string Narrow(const MediaInfoLib::String& text) {
+    std::string narrow;
+    for (const wchar_t c : text)
+        narrow.push_back(c > 0 && c < 0x80 ? static_cast<char>(c) : '?');
+    return narrow;
+}
+
+} // namespace
+
+std::optional<RecordedTime> ReadMovieTime(const std::string& path) {
+    const File file(path);
+    if (file.Descriptor() < 0)
+        return std::nullopt;
+    MediaInfo info;
+    info.Option(L"ParseSpeed", L"0");
+    if (!Parse(info, file.Descriptor()))
+        return std::nullopt;
+    for (const wchar_t* field : kFields) {
+        const std::optional<RecordedTime> time =
+            ParseRecordedTime(Narrow(info.Get(MediaInfoLib::Stream_General, 0, field)));
+        if (time)
+            return time;
+    }
+    return std::nullopt;
+}
+
+} // namespace stampwright

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Makes photos and movies with Debian's own tools (ffmpeg, exiftool, heif-enc), with a summer
+# and a winter shooting time, and checks in a zone east and one west of UTC that
+# `stampwright-cli --time-from shot` names each by the time exiftool reads from the same file:
+# a recorded wall clock as it stands, a movie header time (UTC) in the local zone.
+# Usage: agrees_with_exiftool.sh PATH-TO-stampwright-cli
+set -euo pipefail
+cli=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+
+still() { ffmpeg -loglevel error -f lavfi -i color=c=red:s=16x16:d=1 -frames:v 1 "$@"; }
+movie() { ffmpeg -loglevel error -f lavfi -i color=c=red:s=16x16:d=0.2 "$@"; }
+tag() { exiftool -q -overwrite_original "$@"; }
+# exiftool's reading of one tag, as "YYYY-MM-DD HH:MM:SS" (a zone it names is dropped: the
+# recorded wall clock stands as it is)
+read_tag() {
+    local raw
+    raw=$(exiftool -s3 "-$1" "$2" | head -1 |
+        sed -E 's/^([0-9]{4})[:/]([0-9]{2})[:/]([0-9]{2})/\1-\2-\3/; s/([+-][0-9]{2}:[0-9]{2}|Z)$//')
+    TZ=UTC date -d "$raw" '+%Y-%m-%d %H:%M:%S'
+}
+colons() { echo "${1//-/:}"; }
+
+# make SEASON WALL UTC: the sample files of one season; each line of the index gives the
+# file, the tag exiftool reads, and whether that tag holds a UTC time.
+make() {
+    local s=$1 wall=$2 utc=$3
+    still "$s-exif.jpg" && tag "-DateTimeOriginal=$(colons "$wall")" '-ModifyDate=2011:11:11 11:11:11' "$s-exif.jpg"
+    echo "$s-exif.jpg DateTimeOriginal wall"
+    still "$s-xmp.jpg" && tag "-XMP-exif:DateTimeOriginal=$(colons "$wall")+05:30" "$s-xmp.jpg"
+    echo "$s-xmp.jpg XMP-exif:DateTimeOriginal wall"
+    still "$s-photoshop.jpg" && tag "-XMP-photoshop:DateCreated=$(colons "$wall")" "$s-photoshop.jpg"
+    echo "$s-photoshop.jpg XMP-photoshop:DateCreated wall"
+    still "$s-raw.tif" && tag "-DateTimeOriginal=$(colons "$wall")" -Make=NIKON "$s-raw.tif" &&
+        mv "$s-raw.tif" "$s-raw.NEF"
+    echo "$s-raw.NEF DateTimeOriginal wall"
+    movie -metadata "creation_time=${utc/ /T}Z" "$s-header.mp4"
+    echo "$s-header.mp4 CreateDate utc"
+    movie -f mov "$s-phone.mov" &&
+        tag "-Keys:CreationDate=$(colons "$wall")-07:00" '-QuickTime:CreateDate=2011:11:11 11:11:11' "$s-phone.mov"
+    echo "$s-phone.mov Keys:CreationDate wall"
+    movie -c:v mjpeg -metadata "date=${wall//-//}" "$s-slashes.avi"
+    echo "$s-slashes.avi DateCreated wall"
+    movie -c:v mjpeg -metadata "date=$(LC_ALL=C TZ=UTC date -d "$wall" '+%a %b %e %H:%M:%S %Y')" "$s-words.avi"
+    echo "$s-words.avi DateCreated wall"
+    movie -metadata "creation_time=${utc/ /T}Z" "$s-header.mkv"
+    echo "$s-header.mkv DateTimeOriginal utc"
+    movie -metadata "creation_time=${wall/ /T}" -f dv -s 720x576 -r 25 -pix_fmt yuv420p "$s-tape.dv"
+    echo "$s-tape.dv DateTimeOriginal wall"
+}
+
+# Files that record no shooting time keep their modification time, said first in the report.
+# exiv2 0.27.6 finds no Exif item in HEIC files written by libheif (their item locations use
+# offset 0), while it reads cameras' HEIC files; such a file falls back like the others.
+fallback() {
+    still "only-ifd0.jpg" && tag '-ModifyDate=2011:11:11 11:11:11' "only-ifd0.jpg"
+    movie -f mpegts "no-date.mts"
+    printf 'not a photo' >"garbage.JPG"
+    still base.jpg && tag '-DateTimeOriginal=2008:07:12 15:28:02' base.jpg &&
+        heif-enc -q 50 base.jpg -o libheif.heic >/dev/null
+    touch -d '2009-02-03 04:05:06 UTC' only-ifd0.jpg no-date.mts garbage.JPG libheif.heic
+    echo only-ifd0.jpg no-date.mts garbage.JPG libheif.heic
+}
+
+{
+    make summer "2008-07-12 15:28:02" "2008-07-12 13:28:02"
+    make winter "2008-01-12 09:05:07" "2008-01-12 08:05:07"
+} >index
+read -r -a fallbacks <<<"$(fallback)"
+
+for zone in America/New_York Europe/Berlin; do
+    while read -r file tagname kind; do
+        value=$(read_tag "$tagname" "$file")
+        if [ "$kind" = utc ]; then
+            expected=$(TZ=$zone date -d "$value UTC" +%Y%m%d_%H%M%S)
+        else
+            expected=$(date -d "$value" +%Y%m%d_%H%M%S)
+        fi
+        got=$(TZ=$zone "$cli" --time-from shot "$file" | tr -d '\r' | sed -n 's/^ren "[^"]*" "\([0-9_]\{15\}\).*/\1/p')
+        if [ "$got" != "$expected" ]; then
+            echo "$zone $file: exiftool reads '$value' ($kind), so $expected; stampwright says '$got'" >&2
+            failures=$((failures + 1))
+        fi
+    done <index
+    for file in "${fallbacks[@]}"; do
+        report=$(TZ=$zone "$cli" --time-from shot "$file" | tr -d '\r')
+        expected=$(TZ=$zone date -d '2009-02-03 04:05:06 UTC' +%Y%m%d_%H%M%S)
+        if ! grep -qx "REM No shooting time recorded in \"$file\"; its modification time is used." <<<"$report" ||
+            ! grep -q "^ren \"$file\" \"$expected" <<<"$report"; then
+            echo "$zone $file: expected the modification time $expected with its REM line" >&2
+            failures=$((failures + 1))
+        fi
+    done
+done
+checked=$(( $(wc -l <index) * 2 + ${#fallbacks[@]} * 2 ))
+echo "$((checked - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,76 @@
+#include "file_fixture.h"
+#include "metadata_reader.h"
+
+#include <chrono>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace stampwright {
+namespace {
+
+using testing::TempDir;
+
+std::string Bytes(std::initializer_list<unsigned> values) {
+    std::string bytes;
+    for (const unsigned value : values)
+        bytes.push_back(static_cast<char>(value));
+    return bytes;
+}
+
+std::string BigEndian64(std::uint64_t value) {
+    std::string bytes;
+    for (int shift = 56; shift >= 0; shift -= 8)
+        bytes.push_back(static_cast<char>(value >> shift));
+    return bytes;
+}
+
+// Damaged and hostile files of every kind the reader routes: each gives nothing, at once.
+TEST(RecordedTimeReading, DamagedAndHostileFilesGiveNothingQuickly) {
+    TempDir dir;
+    const std::string jpegStart = Bytes({0xff, 0xd8, 0xff, 0xe1, 0xff, 0xff}) + "Exif";
+    const std::string tiffStart = "II*" + Bytes({0, 8, 0, 0, 0, 0xff, 0xff});
+    struct Row {
+        const char* name;
+        std::string content;
+    };
+    const Row rows[] = {
+        {"empty.jpg", ""},
+        {"text.JPG", "not a photo at all"},
+        {"cut.jpg", jpegStart},
+        {"endless.jpg", jpegStart + std::string(1 << 20, '\xff')},
+        {"cut.NEF", tiffStart},
+        {"loop.dng",
+         "II*" + Bytes({0, 8, 0, 0, 0, 1, 0, 0x32, 0x01, 2, 0, 1, 0, 0, 0, 8, 0, 0, 0})},
+        // An MP4 whose media box claims a terabyte and whose movie box never comes.
+        {"claims.mp4", Bytes({0, 0, 0, 0x14}) + "ftypisom" + Bytes({0, 0, 0, 0}) + "isom" +
+                           Bytes({0, 0, 0, 1}) + "mdat" + BigEndian64(1ull << 40)},
+        {"claims.MOV", Bytes({0xff, 0xff, 0xff, 0xff}) + "moov" + std::string(64, '\0')},
+        {"heic.heic", Bytes({0, 0, 0, 0x18}) + "ftypheic" + Bytes({0, 0, 0, 0}) + "mif1heic" +
+                          Bytes({0xff, 0xff, 0xff, 0xff}) + "meta"},
+        {"riff.avi", "RIFF" + Bytes({0xff, 0xff, 0xff, 0x7f}) + "AVI LIST" + std::string(40, 'x')},
+        {"ebml.mkv",
+         Bytes({0x1a, 0x45, 0xdf, 0xa3, 0x01, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff})},
+        {"ts.mts", std::string(188 * 20, '\x47')},
+        {"dv.dv", std::string(144000, '\x1f')},
+    };
+    MetadataReader reader;
+    for (const Row& row : rows) {
+        std::ofstream(dir / row.name, std::ios::binary) << row.content;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(reader.Read(dir / row.name), std::nullopt) << row.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << row.name;
+    }
+}
+
+TEST(RecordedTimeReading, OnlyRegularFilesAreOpened) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.jpg").c_str(), 0600), 0);
+    MetadataReader reader;
+    EXPECT_EQ(reader.Read(dir / "pipe.jpg"), std::nullopt) << "reading would wait forever";
+    EXPECT_EQ(reader.Read(dir.Path().string()), std::nullopt);
+    EXPECT_EQ(reader.Read(dir / "missing.jpg"), std::nullopt);
+}
+
+} // namespace
+} // namespace stampwright
