@@ -4,11 +4,15 @@
 #include "job_processor.h"
 #include "list_cutting.h"
 #include "results_header.h"
+#include "time_setter.h"
 #include "undo_journal.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <limits>
+#include <optional>
 
 namespace stampwright::cli {
 namespace {
@@ -93,29 +97,86 @@ std::size_t CountEntries(const std::vector<std::string>& lists) {
 
 } // namespace
 
-int RunCli(const CliOptions& options, const CliStreams& streams, FileSystem& fileSystem,
-           TimeValue now, const std::string& journalFolder) {
+namespace {
+
+// The shift that gives the clock photo the time its clock showed, by the run's time source.
+std::optional<std::int32_t> ClockShift(const CliOptions& options, const CliServices& services,
+                                       std::string& error) {
+    const ClockReading& clock = *options.clock;
+    const FileStatus status = services.fileSystem.Lookup(clock.path);
+    if (!status.found) {
+        error = "--clock: there is no file " + clock.path;
+        return std::nullopt;
+    }
+    std::optional<TimeValue> photo = status.modified;
+    if (options.timeFrom == TimeSource::Shot)
+        photo = RecordedInstant(*services.recordedTimes, clock.path, options.videoTimesLocal);
+    if (!photo) {
+        error = "--clock: " + clock.path + " records no shooting time";
+        return std::nullopt;
+    }
+    const std::optional<TimeValue> shown = InstantOf(clock.shown, false);
+    const TimeValue shift = shown ? *shown - *photo : std::numeric_limits<TimeValue>::max();
+    if (shift < std::numeric_limits<std::int32_t>::min() + 1 ||
+        shift > std::numeric_limits<std::int32_t>::max()) {
+        error = "--clock: the clock and the photo are more than 68 years apart";
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(shift);
+}
+
+// Processes one job of the run; false when the file was not done.
+using JobStep = std::function<bool(const RenameJob&, ReportText&)>;
+
+} // namespace
+
+int RunCli(const CliOptions& options, const CliStreams& streams, const CliServices& services) {
+    std::int32_t offset = options.offset;
+    if (options.clock) {
+        std::string error;
+        const std::optional<std::int32_t> shift = ClockShift(options, services, error);
+        if (!shift) {
+            std::fprintf(streams.errors, "stampwright-cli: %s\n", error.c_str());
+            return kExitBadUsage;
+        }
+        offset = *shift;
+        std::fprintf(streams.errors, "--shift %s\n", FormatShift(offset).c_str());
+    }
+    const bool setTimes = options.action == CliAction::SetTimes;
+    const RunMode mode = setTimes ? RunMode::RenameNow : options.mode;
+    ReportWriter writer(streams.output);
+    AppendResultsHeader(writer.Report(), mode, services.now);
+    std::unique_ptr<UndoJournal> journal;
+    if (mode == RunMode::RenameNow)
+        journal = OpenRunJournal(services.journalFolder, services.now, writer.Report());
+
+    JobProcessor processor(mode, services.fileSystem);
+    processor.UseJournal(journal.get());
+    if (options.timeFrom == TimeSource::Shot)
+        processor.UseRecordedTimes(services.recordedTimes, options.videoTimesLocal);
+    std::optional<TimeSetter> setter;
+    if (setTimes) {
+        setter.emplace(services.fileSystem, *services.recordedTimes, options.videoTimesLocal);
+        setter->UseJournal(journal.get());
+    }
+    const JobStep step = [&](const RenameJob& job, ReportText& report) {
+        if (setter)
+            return setter->Process(job, report) == TimeOutcome::Set;
+        const JobOutcome outcome = processor.Process(job, report);
+        return outcome != JobOutcome::Skipped && outcome != JobOutcome::Failed;
+    };
+
     const std::vector<std::string> lists = ListTexts(options, streams.input);
     // Counting takes a pass over the whole list, so it is done only for a person watching.
     ProgressLine progress(streams.errors, streams.showProgress,
                           streams.showProgress ? CountEntries(lists) : 0);
-    ReportWriter writer(streams.output);
-    AppendResultsHeader(writer.Report(), options.mode, now);
-
-    JobProcessor processor(options.mode, fileSystem);
-    std::unique_ptr<UndoJournal> journal;
-    if (options.mode == RunMode::RenameNow) {
-        journal = OpenRunJournal(journalFolder, now, writer.Report());
-        processor.UseJournal(journal.get());
-    }
-    RenameJob job{{}, options.initials, options.offset};
+    RenameJob job{{}, options.initials, offset};
     std::size_t done = 0;
     bool allDone = true;
     for (const std::string& list : lists) {
         ForEachListEntry(list, [&](std::string_view path) {
             job.path.assign(path);
-            const JobOutcome outcome = processor.Process(job, writer.Report());
-            allDone = allDone && outcome != JobOutcome::Skipped && outcome != JobOutcome::Failed;
+            allDone = step(job, writer.Report()) && allDone;
             writer.FlushIfFull();
             progress.Update(++done);
         });

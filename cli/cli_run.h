@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "file_system.h"
+#include "recorded_time.h"
 #include "time_stamp.h"
 
 #include <cstdio>
@@ -19,11 +20,20 @@ struct CliStreams {
     bool showProgress; // a progress line on `errors`, for a person watching a terminal
 };
 
+// What a run reaches outside itself.
+struct CliServices {
+    FileSystem& fileSystem;
+    TimeValue now; // for the report header and the journal
+    std::string journalFolder;
+    RecordedTimeReader* recordedTimes = nullptr; // shooting times; needed for --time-from
+                                                 // shot and --set-times
+};
+
 // One whole run: header, then one piece per listed file, written to `output` in large blocks
-// as it grows so that memory stays flat however many files there are. A rename run records
-// its changes in a journal in `journalFolder`, so that --undo can take it back.
-int RunCli(const CliOptions& options, const CliStreams& streams, FileSystem& fileSystem,
-           TimeValue now, const std::string& journalFolder);
+// as it grows so that memory stays flat however many files there are. A run that changes
+// files records each change in a journal in the journal folder, so that --undo can take it
+// back. With --clock the shift is worked out first and shown on `errors`.
+int RunCli(const CliOptions& options, const CliStreams& streams, const CliServices& services);
 
 std::string HelpText();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recorded_time.h"
 #include "rename_job.h"
 
 #include <cstdint>
@@ -11,12 +12,23 @@
 namespace stampwright::cli {
 
 inline constexpr std::string_view kUsage =
-    "usage: stampwright-cli [--rename] [--shift [+|-]H:M:S] [--initials TEXT] [PATH...]";
+    "usage: stampwright-cli [--rename | --set-times] [--shift [+|-][Nd]H:M:S | --clock PATH=TIME] "
+    "[--initials TEXT] [--time-from file|shot] [--video-times utc|local] [PATH...]";
 inline constexpr std::string_view kUndoUsage = "usage: stampwright-cli --runs | --undo [RUN]";
 
 // What the command line asks for: a renaming run (the default), the list of recorded runs,
 // or taking one back.
-enum class CliAction { Run, ListRuns, Undo };
+enum class CliAction { Run, SetTimes, ListRuns, Undo };
+
+// Where a run's times come from: the files' modification times, or the shooting times they
+// record.
+enum class TimeSource { File, Shot };
+
+// --clock: a photo of a clock taken with the camera, and the time the clock showed.
+struct ClockReading {
+    std::string path;
+    RecordedTime shown;
+};
 
 struct CliOptions {
     CliAction action = CliAction::Run;
@@ -25,7 +37,11 @@ struct CliOptions {
     std::int32_t offset = 0;
     std::string initials = "MV";
     std::vector<std::string> paths; // none: the list comes from standard input
+    TimeSource timeFrom = TimeSource::File;
+    bool videoTimesLocal = false; // movie header times are the camera's wall clock, not UTC
+    std::optional<ClockReading> clock;
     bool help = false;
+    bool version = false;
 };
 
 struct ParsedCommandLine {
@@ -35,7 +51,11 @@ struct ParsedCommandLine {
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& arguments);
 
-// "[+|-]H:M:S" with hours 0 to 24 and minutes and seconds 0 to 59, as in the main window.
+// "[+|-]H:M:S" with hours 0 to 24 and minutes and seconds 0 to 59, as in the main window, or
+// "[+|-]NdH:M:S" with days and hours 0 to 23; the total must fit the 32-bit offset.
 std::optional<std::int32_t> ParseShift(std::string_view text, std::string& error);
+
+// The offset again as a --shift argument: "+0:02:10", "-3d4:05:06".
+std::string FormatShift(std::int32_t offset);
 
 } // namespace stampwright::cli

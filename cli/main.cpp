@@ -1,4 +1,5 @@
 #include "cli_run.h"
+#include "metadata_reader.h"
 #include "posix_file_system.h"
 #include "undo_commands.h"
 #include "undo_journal.h"
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
         std::fputs(HelpText().c_str(), stdout);
         return kExitAllDone;
     }
+    if (parsed.options->version) {
+        std::puts("stampwright-cli " STAMPWRIGHT_VERSION);
+        return kExitAllDone;
+    }
     const CliOptions& options = *parsed.options;
     stampwright::PosixFileSystem fileSystem;
     const CliStreams streams{stdin, stdout, stderr, isatty(STDERR_FILENO) == 1};
@@ -34,7 +39,9 @@ int main(int argc, char** argv) {
     case CliAction::Undo:
         return UndoCommand(journals, options.undoRun, streams, fileSystem, now);
     case CliAction::Run:
+    case CliAction::SetTimes:
         break;
     }
-    return RunCli(options, streams, fileSystem, now, journals);
+    stampwright::MetadataReader recordedTimes;
+    return RunCli(options, streams, {fileSystem, now, journals, &recordedTimes});
 }

@@ -4,21 +4,8 @@
 #include "take_back.h"
 #include "undo_journal.h"
 
-#include <cstring>
-#include <ctime>
-
 namespace stampwright::cli {
 namespace {
-
-// Digits only, so no locale changes it.
-std::string LocalTimeText(TimeValue time) {
-    const auto seconds = static_cast<std::time_t>(time);
-    std::tm local{};
-    char text[32] = "unknown time";
-    if (localtime_r(&seconds, &local) != nullptr)
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
 
 // The folder of the run's files, as the user knows them; the run's own folder if none.
 std::string FilesFolder(const JournalContents& run) {
@@ -30,7 +17,7 @@ std::string FilesFolder(const JournalContents& run) {
 
 void PrintRunLine(std::FILE* output, const std::string& id, const JournalContents& run) {
     std::fprintf(output, "%s  %s  %zu changes  %s  %s\n", id.c_str(),
-                 LocalTimeText(run.started).c_str(), run.changes.size(), FilesFolder(run).c_str(),
+                 FormatLocalTime(run.started).c_str(), run.changes.size(), FilesFolder(run).c_str(),
                  run.undone ? "undone" : "not undone");
 }
 
@@ -90,7 +77,7 @@ int UndoCommand(const std::string& journalFolder, const std::string& run, const 
         return Complain(streams, kExitSomeNotDone,
                         "run " + id + " was taken back already; nothing changed");
 
-    ReportText report = "REM Taking back run " + id + " of " + LocalTimeText(contents.started) +
+    ReportText report = "REM Taking back run " + id + " of " + FormatLocalTime(contents.started) +
                         ", newest change first.\r\n";
     AppendProblemLines(contents, report);
     const TakeBackCount count = TakeBackRun(contents, fileSystem, report);

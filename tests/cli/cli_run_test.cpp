@@ -40,7 +40,7 @@ CliResult RunWith(const CliOptions& options, const std::string& input, bool prog
     std::rewind(in);
     PosixFileSystem fs;
     const TempDir journals;
-    const int status = RunCli(options, {in, out, err, progress}, fs, kNow, journals.Path());
+    const int status = RunCli(options, {in, out, err, progress}, {fs, kNow, journals.Path()});
     std::fclose(in);
     return {status, Contents(out), Contents(err)};
 }
