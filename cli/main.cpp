@@ -1,4 +1,5 @@
 #include "cli_run.h"
+#include "isolated_reader.h"
 #include "metadata_reader.h"
 #include "posix_file_system.h"
 #include "undo_commands.h"
@@ -7,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
     case CliAction::SetTimes:
         break;
     }
-    stampwright::MetadataReader recordedTimes;
+    // Only runs that read shooting times start the worker process that reads them.
+    stampwright::IsolatedReader recordedTimes(std::make_unique<stampwright::MetadataReader>());
     return RunCli(options, streams, {fileSystem, now, journals, &recordedTimes});
 }

@@ -11,8 +11,9 @@ namespace {
 using MediaInfoLib::MediaInfo;
 
 // Enough for every header these times live in, even at the far end of a large movie; a file
-// that keeps asking for more is given up on.
+// that keeps asking for more, or keeps sending the library elsewhere, is given up on.
 constexpr std::uint64_t kMostBytesRead = 64 << 20;
+constexpr int kMostReads = 1024;
 constexpr std::size_t kBlock = 64 << 10;
 constexpr std::size_t kFinished = 0x08; // Open_Buffer_Continue's "finalized" bit
 
@@ -47,7 +48,7 @@ bool Parse(MediaInfo& info, int descriptor) {
     std::uint64_t offset = 0;
     std::uint64_t fed = 0;
     info.Open_Buffer_Init(size, 0);
-    while (fed < kMostBytesRead) {
+    for (int reads = 0; reads < kMostReads && fed < kMostBytesRead; ++reads) {
         const ssize_t got =
             ::pread(descriptor, block.data(), block.size(), static_cast<off_t>(offset));
         if (got <= 0)

@@ -11,7 +11,7 @@ quietly env CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTAMPWRIGHT_FUZZ=ON
 quietly cmake --build build-fuzz
 mkdir -p build-fuzz/crashes
-for target in list_cutting new_name integer_field profile_reader journal_reader; do
+for target in list_cutting new_name integer_field profile_reader journal_reader metadata_reader; do
     corpus=build-fuzz/corpus/$target
     mkdir -p "$corpus"
     cp -n tests/fuzz/corpus/$target/* "$corpus/"

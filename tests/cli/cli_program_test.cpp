@@ -86,10 +86,16 @@ TEST_F(CliProgramTest, RenameRunsAreListedAndTakenBackNewestFirstOnce) {
     EXPECT_EQ(runs.find("not undone"), std::string::npos) << runs;
 }
 
+TEST_F(CliProgramTest, VersionIsPrinted) {
+    EXPECT_EQ(Run("--version"), 0);
+    EXPECT_EQ(Output(), "stampwright-cli 1.0\n");
+}
+
 TEST_F(CliProgramTest, HelpNamesEveryOption) {
     EXPECT_EQ(Run("--help"), 0);
     for (const char* option :
-         {"--rename", "--shift", "--initials", "standard input", "--runs", "--undo"})
+         {"--rename", "--shift", "--initials", "standard input", "--runs", "--undo", "--time-from",
+          "--video-times", "--set-times", "--clock", "--version"})
         EXPECT_NE(Output().find(option), std::string::npos) << option;
 }
 

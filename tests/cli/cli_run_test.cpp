@@ -2,8 +2,11 @@
 #include "file_fixture.h"
 #include "posix_file_system.h"
 #include "results_header.h"
+#include "undo_commands.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <sys/stat.h>
 
 namespace stampwright::cli {
 namespace {
@@ -32,7 +35,18 @@ std::string Contents(std::FILE* file) {
     return text;
 }
 
-CliResult RunWith(const CliOptions& options, const std::string& input, bool progress = false) {
+// Shooting times as a photo would record them, by path.
+class RecordedTimes : public RecordedTimeReader {
+public:
+    std::map<std::string, RecordedTime> times;
+    std::optional<RecordedTime> Read(const std::string& path) override {
+        const auto found = times.find(path);
+        return found == times.end() ? std::nullopt : std::optional(found->second);
+    }
+};
+
+CliResult RunWith(const CliOptions& options, const std::string& input, bool progress = false,
+                  RecordedTimeReader* recorded = nullptr, const std::string& journalFolder = {}) {
     std::FILE* in = std::tmpfile();
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
@@ -40,7 +54,8 @@ CliResult RunWith(const CliOptions& options, const std::string& input, bool prog
     std::rewind(in);
     PosixFileSystem fs;
     const TempDir journals;
-    const int status = RunCli(options, {in, out, err, progress}, {fs, kNow, journals.Path()});
+    const std::string folder = journalFolder.empty() ? journals.Path().string() : journalFolder;
+    const int status = RunCli(options, {in, out, err, progress}, {fs, kNow, folder, recorded});
     std::fclose(in);
     return {status, Contents(out), Contents(err)};
 }
@@ -112,6 +127,113 @@ TEST_F(CliRunTest, ProgressLineGoesToTheErrorStreamOnlyWhenAsked) {
     const std::string shown = RunWith(CliOptions{}, list, true).errors;
     EXPECT_EQ(shown.substr(shown.rfind('\r')), "\r2 of 2 files\n") << shown;
     EXPECT_EQ(RunWith(CliOptions{}, list, false).errors, "");
+}
+
+class ShotTimeTest : public CliRunTest {
+protected:
+    ShotTimeTest() {
+        WriteFile(m_dir / "IMG_0001.JPG", "shot", kShot);
+        WriteFile(m_dir / "IMG_0002.JPG", "copied", kShot);
+        // The camera's clock read 09:05:07 on 1 January 2008; the files were copied later.
+        m_recorded.times[m_dir / "IMG_0001.JPG"] = {2008, 1, 1, 9, 5, 7, false};
+    }
+    RecordedTimes m_recorded;
+};
+
+TEST_F(ShotTimeTest, NamesStartFromTheRecordedTimeAndSayWhenThereIsNone) {
+    CliOptions options;
+    options.timeFrom = TimeSource::Shot;
+    options.offset = 3;
+    const CliResult result = RunWith(
+        options, (m_dir / "IMG_0001.JPG") + "\n" + (m_dir / "IMG_0002.JPG"), false, &m_recorded);
+    EXPECT_EQ(result.status, kExitAllDone);
+    const std::string noShot = "REM No shooting time recorded in \"" + (m_dir / "IMG_0002.JPG") +
+                               "\"; its modification time is used.\r\n"
+                               "ren \"IMG_0002.JPG\" \"20080712_152805_MV_0002.JPG\"\r\n";
+    EXPECT_NE(result.output.find("ren \"IMG_0001.JPG\" \"20080101_090510_MV_0001.JPG\"\r\n"),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find(noShot), std::string::npos) << result.output;
+}
+
+TEST_F(ShotTimeTest, SetTimesGivesTheRecordedTimeAndLeavesTheRestAlone) {
+    struct stat before {};
+    ASSERT_EQ(::stat((m_dir / "IMG_0001.JPG").c_str(), &before), 0);
+    const TempDir journals;
+    CliOptions options;
+    options.action = CliAction::SetTimes;
+    options.offset = -7;
+    const CliResult result =
+        RunWith(options, (m_dir / "IMG_0001.JPG") + "\n" + (m_dir / "IMG_0002.JPG"), false,
+                &m_recorded, journals.Path());
+    EXPECT_EQ(result.status, kExitSomeNotDone) << "one file records no time";
+    EXPECT_EQ(result.output, Header(RunMode::RenameNow) + "Set the time of \"" +
+                                 (m_dir / "IMG_0001.JPG") +
+                                 "\" to 2008-01-01 09:05:00.\r\n"
+                                 "REM No shooting time recorded in \"" +
+                                 (m_dir / "IMG_0002.JPG") + "\"; its time is left as it is.\r\n");
+    struct stat after {};
+    ASSERT_EQ(::stat((m_dir / "IMG_0001.JPG").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtime, Utc(2008, 1, 1, 9, 5, 0));
+    EXPECT_EQ(after.st_atim.tv_sec, before.st_atim.tv_sec);
+    EXPECT_EQ(after.st_atim.tv_nsec, before.st_atim.tv_nsec);
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"IMG_0001.JPG", "IMG_0002.JPG"}));
+    EXPECT_EQ(ReadFile(m_dir / "IMG_0001.JPG"), "shot");
+
+    // The run is journaled: --undo gives the file its old time back.
+    PosixFileSystem fs;
+    std::FILE* out = std::tmpfile();
+    EXPECT_EQ(UndoCommand(journals.Path(), "", {stdin, out, stderr, false}, fs, kNow),
+              kExitAllDone);
+    std::fclose(out);
+    ASSERT_EQ(::stat((m_dir / "IMG_0001.JPG").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+TEST_F(ShotTimeTest, ClockPhotoGetsExactlyTheTimeTheClockShowed) {
+    struct Row {
+        TimeSource source;
+        const char* shown;
+        const char* shift;
+        const char* name;
+    };
+    const Row rows[] = {
+        {TimeSource::Shot, "2008-01-01T09:07:17", "--shift +0:02:10\n",
+         "20080101_090717_MV_0001.JPG"},
+        {TimeSource::Shot, "2007-12-29 08:05:07", "--shift -3d1:00:00\n",
+         "20071229_080507_MV_0001.JPG"},
+        {TimeSource::File, "2008-07-12 15:00:00", "--shift -0:28:02\n",
+         "20080712_150000_MV_0001.JPG"},
+    };
+    for (const Row& row : rows) {
+        CliOptions options;
+        options.timeFrom = row.source;
+        options.clock = ClockReading{m_dir / "IMG_0001.JPG", *ParseRecordedTime(row.shown)};
+        const CliResult result = RunWith(options, m_dir / "IMG_0001.JPG", false, &m_recorded);
+        EXPECT_EQ(result.errors, row.shift);
+        EXPECT_NE(result.output.find(row.name), std::string::npos) << result.output;
+    }
+}
+
+TEST_F(ShotTimeTest, ClockPhotoThatCannotGiveATimeIsAUsageError) {
+    struct Row {
+        std::string path;
+        const char* says;
+    };
+    const Row rows[] = {
+        {m_dir / "missing.jpg", "--clock: there is no file"},
+        {m_dir / "IMG_0002.JPG", "records no shooting time"},
+    };
+    for (const Row& row : rows) {
+        CliOptions options;
+        options.timeFrom = TimeSource::Shot;
+        options.clock = ClockReading{row.path, {2008, 1, 1, 9, 7, 17, false}};
+        const CliResult result = RunWith(options, m_dir / "IMG_0001.JPG", false, &m_recorded);
+        EXPECT_EQ(result.status, kExitBadUsage);
+        EXPECT_NE(result.errors.find(row.says), std::string::npos) << result.errors;
+        EXPECT_EQ(result.output, "");
+    }
 }
 
 } // namespace

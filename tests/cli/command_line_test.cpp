@@ -48,6 +48,47 @@ TEST(CommandLine, ShiftForms) {
     }
 }
 
+TEST(CommandLine, ShiftsWithDays) {
+    struct Row {
+        const char* text;
+        std::optional<std::int32_t> offset;
+    };
+    const Row rows[] = {
+        {"+3d4:05:06", 3 * 86400 + 4 * 3600 + 5 * 60 + 6},
+        {"-0d0:0:1", -1},
+        {"24855d0:0:0", 24855 * 86400},
+        {"24855d3:14:07", 2147483647},
+        {"24855d3:14:08", {}},
+        {"1d24:0:0", {}},
+        {"d1:0:0", {}},
+        {"1x2:0:0", {}},
+        {"1d1d1:0:0", {}},
+    };
+    for (const Row& row : rows) {
+        std::string error;
+        EXPECT_EQ(ParseShift(row.text, error), row.offset) << row.text;
+        if (row.offset) {
+            EXPECT_EQ(ParseShift(FormatShift(*row.offset), error), row.offset) << row.text;
+        }
+    }
+    EXPECT_EQ(FormatShift(130), "+0:02:10");
+    EXPECT_EQ(FormatShift(-(3 * 86400 + 4 * 3600 + 5 * 60 + 6)), "-3d4:05:06");
+}
+
+TEST(CommandLine, ShootingTimeOptions) {
+    const ParsedCommandLine parsed =
+        Parse({"--set-times", "--time-from=shot", "--video-times", "local", "--clock",
+               "dir/a=b.JPG=2008-07-12T15:30:12", "x.jpg"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->action, CliAction::SetTimes);
+    EXPECT_EQ(parsed.options->timeFrom, TimeSource::Shot);
+    EXPECT_TRUE(parsed.options->videoTimesLocal);
+    ASSERT_TRUE(parsed.options->clock);
+    EXPECT_EQ(parsed.options->clock->path, "dir/a=b.JPG");
+    EXPECT_EQ(parsed.options->clock->shown, (RecordedTime{2008, 7, 12, 15, 30, 12, false}));
+    EXPECT_TRUE(Parse({"--version"}).options->version);
+}
+
 TEST(CommandLine, RunsAndUndo) {
     struct Row {
         std::vector<std::string_view> arguments;
@@ -85,6 +126,14 @@ TEST(CommandLine, MistakesGiveOneLineSayingWhatIsWrong) {
         {{"--undo", "--rename"}, "--runs and --undo take no files"},
         {{"--runs", "a.jpg"}, "--runs and --undo take no files"},
         {{"--shift", "1:0:0", "--undo"}, "--runs and --undo take no files"},
+        {{"--clock", "a.jpg=2008-07-12 15:30:12", "--shift", "1:0:0"}, "either --clock or --shift"},
+        {{"--set-times", "--rename"}, "--set-times sets file times and renames nothing"},
+        {{"--time-from", "exif"}, "write --time-from file or --time-from shot"},
+        {{"--video-times=gmt"}, "write --video-times utc or --video-times local"},
+        {{"--clock", "a.jpg"}, "write it as PATH=YYYY-MM-DD HH:MM:SS"},
+        {{"--clock", "a.jpg=2008-07-12 25:30:12"}, "write it as PATH=YYYY-MM-DD HH:MM:SS"},
+        {{"--clock", "=2008-07-12 15:30:12"}, "write it as PATH=YYYY-MM-DD HH:MM:SS"},
+        {{"--shift", "1d24:0:0"}, "hours must be a number from 0 to 23"},
     };
     for (const Row& row : rows) {
         const ParsedCommandLine parsed = Parse(row.arguments);

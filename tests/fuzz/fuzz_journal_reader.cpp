@@ -17,10 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             change.oldPath.compare(0, oldSlash, change.newPath, 0, newSlash) != 0)
             std::abort();
         std::string line;
-        AppendChangeLine(line, change.identity, change.oldPath, change.newPath);
+        if (change.newModified)
+            AppendTimeChangeLine(line, change.identity, change.oldPath, *change.newModified);
+        else
+            AppendChangeLine(line, change.identity, change.oldPath, change.newPath);
         const JournalContents again = ParseJournal(JournalHead(0, "/") + line);
         if (again.changes.size() != 1 || again.changes[0].oldPath != change.oldPath ||
             again.changes[0].newPath != change.newPath ||
+            again.changes[0].newModified != change.newModified ||
             !(again.changes[0].identity == change.identity))
             std::abort();
     }

@@ -1,10 +1,12 @@
 #include "file_fixture.h"
+#include "isolated_reader.h"
 #include "metadata_reader.h"
 
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace stampwright {
 namespace {
@@ -61,6 +63,40 @@ TEST(RecordedTimeReading, DamagedAndHostileFilesGiveNothingQuickly) {
         EXPECT_EQ(reader.Read(dir / row.name), std::nullopt) << row.name;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << row.name;
     }
+}
+
+// A reader that behaves as a library might on a hostile file.
+class Misbehaving : public RecordedTimeReader {
+public:
+    std::optional<RecordedTime> Read(const std::string& path) override {
+        if (path == "hang")
+            for (;;)
+                ::pause();
+        if (path == "crash")
+            std::abort();
+        if (path == "throw")
+            throw std::bad_alloc();
+        return RecordedTime{2008, 7, 12, 15, 28, 2, path == "utc"};
+    }
+};
+
+TEST(IsolatedReading, AHangACrashOrAThrowCostsOneFileOnly) {
+    IsolatedReader reader(std::make_unique<Misbehaving>(), std::chrono::milliseconds(300));
+    const RecordedTime shot{2008, 7, 12, 15, 28, 2, false};
+    for (const char* path : {"hang", "crash", "throw"}) {
+        EXPECT_EQ(reader.Read(path), std::nullopt) << path;
+        EXPECT_EQ(reader.Read("fine"), shot) << "after " << path;
+    }
+    RecordedTime utc = shot;
+    utc.utc = true;
+    EXPECT_EQ(reader.Read("utc"), utc);
+}
+
+TEST(IsolatedReading, AMovieThatSendsMediaInfoLibAwayIsGivenUpOn) {
+    IsolatedReader reader(std::make_unique<MetadataReader>(), std::chrono::seconds(10));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(reader.Read(STAMPWRIGHT_HOSTILE_FILES "/mediainfo-runs-away.mov"), std::nullopt);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
 }
 
 TEST(RecordedTimeReading, OnlyRegularFilesAreOpened) {

@@ -47,6 +47,10 @@ public:
     int RenameWithoutReplacing(const std::string& from, const std::string& to) override {
         return m_real.RenameWithoutReplacing(from, to);
     }
+    int SetModificationTime(const std::string& path, TimeValue seconds,
+                            std::int64_t nanoseconds) override {
+        return m_real.SetModificationTime(path, seconds, nanoseconds);
+    }
 
 private:
     PosixFileSystem m_real;

@@ -1,0 +1,168 @@
+#include "isolated_reader.h"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace stampwright {
+namespace {
+
+// A worker gets this much memory; a file that makes a library want more is given up on.
+constexpr rlim_t kWorkerMemory = rlim_t{2} << 30;
+
+// The address sanitizer reserves far more address space than any such limit allows.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLimitMemory = false;
+#elif defined(__has_feature)
+constexpr bool kLimitMemory = !__has_feature(address_sanitizer);
+#else
+constexpr bool kLimitMemory = true;
+#endif
+
+// found, then year, month, day, hour, minute, second, utc
+using Answer = std::array<std::int32_t, 8>;
+
+bool WriteAll(int descriptor, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool ReadAll(int descriptor, void* data, std::size_t size) {
+    auto* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t got = ::read(descriptor, bytes, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+Answer ToAnswer(const std::optional<RecordedTime>& time) {
+    if (!time)
+        return {};
+    return {1,          time->year,   time->month,  time->day,
+            time->hour, time->minute, time->second, time->utc ? 1 : 0};
+}
+
+// The worker's whole life: a path in, an answer out, until the requests end.
+[[noreturn]] void Serve(RecordedTimeReader& inner, int requests, int answers) {
+    if (kLimitMemory) {
+        const rlimit memory{kWorkerMemory, kWorkerMemory};
+        ::setrlimit(RLIMIT_AS, &memory);
+    }
+    std::string path;
+    for (std::uint32_t length = 0; ReadAll(requests, &length, sizeof length);) {
+        path.resize(length);
+        if (!ReadAll(requests, path.data(), length))
+            break;
+        Answer answer{};
+        try {
+            answer = ToAnswer(inner.Read(path));
+        } catch (...) {
+            // out of memory under the limit: this file records nothing we can read
+        }
+        if (!WriteAll(answers, answer.data(), sizeof answer))
+            break;
+    }
+    ::_exit(0);
+}
+
+// Waits for the answer until the deadline; false when none came.
+bool AwaitAnswer(int answers, std::chrono::milliseconds patience, Answer& answer) {
+    pollfd ready{answers, POLLIN, 0};
+    int result;
+    while ((result = ::poll(&ready, 1, static_cast<int>(patience.count()))) < 0 && errno == EINTR) {
+    }
+    return result == 1 && ReadAll(answers, answer.data(), sizeof answer);
+}
+
+} // namespace
+
+IsolatedReader::IsolatedReader(std::unique_ptr<RecordedTimeReader> inner,
+                               std::chrono::milliseconds patience)
+    : m_inner(std::move(inner)), m_patience(patience) {
+    // A worker that died must not end this process when a request is written to it.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+IsolatedReader::~IsolatedReader() {
+    StopWorker();
+}
+
+std::optional<RecordedTime> IsolatedReader::Read(const std::string& path) {
+    if (m_worker < 0 && !StartWorker())
+        return m_inner->Read(path); // no process to spare: read here, unprotected
+    const auto length = static_cast<std::uint32_t>(path.size());
+    Answer answer{};
+    if (!WriteAll(m_requests, &length, sizeof length) ||
+        !WriteAll(m_requests, path.data(), path.size()) ||
+        !AwaitAnswer(m_answers, m_patience, answer)) {
+        StopWorker();
+        return std::nullopt;
+    }
+    if (answer[0] == 0)
+        return std::nullopt;
+    return RecordedTime{answer[1], answer[2], answer[3],     answer[4],
+                        answer[5], answer[6], answer[7] != 0};
+}
+
+bool IsolatedReader::StartWorker() {
+    int requests[2];
+    int answers[2];
+    if (::pipe2(requests, O_CLOEXEC) != 0)
+        return false;
+    if (::pipe2(answers, O_CLOEXEC) != 0) {
+        ::close(requests[0]);
+        ::close(requests[1]);
+        return false;
+    }
+    const pid_t worker = ::fork();
+    if (worker == 0) {
+        ::close(requests[1]);
+        ::close(answers[0]);
+        Serve(*m_inner, requests[0], answers[1]);
+    }
+    ::close(requests[0]);
+    ::close(answers[1]);
+    if (worker < 0) {
+        ::close(requests[1]);
+        ::close(answers[0]);
+        return false;
+    }
+    m_worker = worker;
+    m_requests = requests[1];
+    m_answers = answers[0];
+    return true;
+}
+
+void IsolatedReader::StopWorker() {
+    if (m_worker < 0)
+        return;
+    ::close(m_requests);
+    ::close(m_answers);
+    ::kill(m_worker, SIGKILL);
+    ::waitpid(m_worker, nullptr, 0);
+    m_worker = -1;
+}
+
+} // namespace stampwright
