@@ -8,7 +8,8 @@ results=$1 commit=$2 command=$3
 table=$(awk -F'\t' '
     { name[NR] = $1; n[NR] = $2; secs[NR] = $3; kb[NR] = $4; extra[NR] = $5
       if ($1 == "floor stat") { fs[$2] = $3; fsm[$2] = $4 }
-      if ($1 == "floor stat+rename") { fr[$2] = $3; frm[$2] = $4 } }
+      if ($1 == "floor stat+rename") { fr[$2] = $3; frm[$2] = $4 }
+      if ($1 == "camera floor stat") { fc[$2] = $3; fcm[$2] = $4 } }
     END {
       print "| files | contender | seconds | files/s | peak MB | time / floor | memory / floor | notes |"
       print "|---:|---|---:|---:|---:|---:|---:|---|"
@@ -16,6 +17,7 @@ table=$(awk -F'\t' '
         renames = name[i] ~ /rename/ # an undo renames back: same floor
         floor = renames ? fr[n[i]] : fs[n[i]]
         floorKb = renames ? frm[n[i]] : fsm[n[i]]
+        if (name[i] ~ /^camera/) { floor = fc[n[i]]; floorKb = fcm[n[i]] }
         if (name[i] ~ /desktop/)
           extra[i] = sprintf("%.2f x %d timer intervals; %s", secs[i] / (n[i] / 1000), n[i], extra[i])
         printf "| %d | %s | %.3f | %.0f | %.1f | %.2f | %.2f | %s |\n", n[i], name[i], secs[i],
@@ -49,6 +51,12 @@ targets=$(awk -F'\t' '
       for (i = 1; i <= 4; i++) {
         r = (secs[ours[i], big] / big) / (secs[ours[i], small] / small)
         row(ours[i] ", time per file at " big " / at " small, sprintf("%.2f", r), "1.3", r <= 1.3) }
+      split("10000 " big, sizes, " ")
+      for (i = 1; i <= 2; i++) {
+        n = sizes[i]; r = secs["camera exiftool -fast2", n] / secs["camera cli --time-from shot", n]
+        row("--time-from shot, " n " camera files, times faster than exiftool -fast2", sprintf("%.1f", r), "10", r >= 10) }
+      r = (secs["camera cli --time-from shot", big] / big) / (secs["camera cli --time-from shot", small] / small)
+      row("--time-from shot, time per file at " big " / at " small, sprintf("%.2f", r), "1.3", r <= 1.3)
       m = kb["cli rename", big] > kb["cli preview", big] ? kb["cli rename", big] : kb["cli preview", big]
       row("stampwright-cli, peak memory at " big " files", sprintf("%.1f MB", m / 1024), "64 MB", m / 1024 < 64)
       m = kb["desktop rename", big] > kb["desktop preview", big] ? kb["desktop rename", big] : kb["desktop preview", big]
@@ -86,6 +94,10 @@ a rename that never replaces, to the same new names). Previews compare with the 
 renames with the stat+rename floor. The desktop program runs on the offscreen platform, timed
 from confirming Rename It (or pressing Preview It) to its "All N ..." title; it keeps its pace of
 one file per 1 ms timer event on purpose, so a person can close the window part-way.
+The "camera" rows read recorded shooting times from real photos and movies made by ffmpeg,
+exiftool and heif-enc, mixed as on a camera card (of every ten: four JPEGs, two TIFF-based
+raws, two HEICs, an MP4 and a phone's MOV), beside the stat floor of the same files and
+exiftool reading the same tags with -fast2.
 
 $table
 

@@ -59,6 +59,26 @@ measure() {
     printf '%-18s %7s files %9.3f s %8s KB %s\n' "$name" "$n" "$seconds" "$memory" "$extra"
 }
 
+# One sample of each kind the shooting-time benchmark mixes: JPEG, TIFF-based raw, HEIC,
+# MP4 with a UTC header, MOV with the phone's date. (libheif's HEIC files record their time
+# where exiv2 0.27.6 does not find it: they cost a full read and fall back.)
+mkdir -p "$work/samples"
+(
+    cd "$work/samples"
+    still() { ffmpeg -loglevel error -f lavfi -i color=c=red:s=64x48:d=1 -frames:v 1 "$@"; }
+    movie() { ffmpeg -loglevel error -f lavfi -i color=c=red:s=64x48:d=1 "$@"; }
+    still photo.JPG && exiftool -q -overwrite_original -DateTimeOriginal='2008:07:12 15:28:02' photo.JPG
+    still raw.tif && exiftool -q -overwrite_original -DateTimeOriginal='2008:07:12 15:28:02' -Make=NIKON raw.tif
+    mv raw.tif raw.NEF
+    heif-enc -q 50 photo.JPG -o photo.HEIC >/dev/null
+    movie -metadata creation_time=2008-07-12T13:28:02Z clip.MP4
+    movie -f mov phone.MOV && exiftool -q -overwrite_original -Keys:CreationDate='2008:07:12 15:28:02+02:00' phone.MOV
+)
+# A camera card's mix: eight photos to two movies.
+s=$work/samples
+samples=("$s/photo.JPG" "$s/raw.NEF" "$s/photo.HEIC" "$s/photo.JPG" "$s/clip.MP4"
+    "$s/photo.JPG" "$s/raw.NEF" "$s/photo.HEIC" "$s/photo.JPG" "$s/phone.MOV")
+
 for n in "${sizes[@]}"; do
     build/bench_make_files "$work/master-$n" "$n"
     find "$work/master-$n" -type f | sort >"$work/master-$n.list"
@@ -76,6 +96,18 @@ for n in "${sizes[@]}"; do
     measure "desktop rename" "$n" "$root/build/bench_desktop_run" rename "$work/run.list"
     measure "exiftool rename" "$n" exiftool -q -q -m '-FileName<FileModifyDate' \
         -d '%Y%m%d_%H%M%S_MV%%-c.%%e' "$work/run"
+    rm -rf "$work/master-$n"
+
+    # Shooting times: real photos and movies made from the samples, read by stampwright and by
+    # exiftool, beside the same stat floor.
+    build/bench_make_files "$work/master-$n" "$n" "${samples[@]}"
+    find "$work/master-$n" -type f | sort >"$work/master-$n.list"
+    : >"$work/master-$n.pairs"
+    measure "camera floor stat" "$n" sh -c "'$root/build/bench_floor' stat <'$work/run.list'"
+    measure "camera cli --time-from shot" "$n" \
+        sh -c "'$root/build/stampwright-cli' --time-from shot <'$work/run.list' >'$work/run.report'"
+    measure "camera exiftool -fast2" "$n" sh -c "exiftool -fast2 -q -q -m -s3 -DateTimeOriginal \
+        -CreationDate -CreateDate -DateCreated -@ '$work/run.list' >'$work/run.report'"
     rm -rf "$work/master-$n"
 done
 
