@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QTimerEvent>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -282,6 +283,30 @@ void HostileList(const std::string& fault, const std::string& how,
           ok && renamed == expectRenamed && after.IntactAgainst(before));
 }
 
+// A movie found by fuzzing that sends MediaInfoLib into a loop that eats memory.
+void RunawayMovie() {
+    Scratch work;
+    MakePhotos(work.Path(), 2);
+    fs::copy_file(STAMPWRIGHT_HOSTILE_FILES "/mediainfo-runs-away.mov",
+                  work.Path() / "MVI_0666.MOV");
+    const Census before = TakeCensus(work.Path());
+    const auto start = std::chrono::steady_clock::now();
+    const CliRun run = RunCli(work.Path(), "--rename --time-from shot", ListOf(work.Path()));
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    fs::remove(work.Path() / "list.txt");
+    fs::remove(work.Path() / "report.txt");
+    const Census after = TakeCensus(work.Path());
+    const bool fellBack = Contains(run.report, "MVI_0666.MOV\"; its modification time is used.");
+    Print({"movie that sends a metadata library away",
+           "567-byte MOV found by fuzzing; stampwright-cli --rename --time-from shot", before.files,
+           after.files, after.IntactAgainst(before),
+           "exit " + std::to_string(run.status) + " after " + std::to_string(seconds.count()) +
+               " s; " + (fellBack ? "its modification time used, " : "not said, ") +
+               std::to_string(CountRenamed(work.Path())) + " photos renamed by their own times"},
+          run.status == 0 && fellBack && after.IntactAgainst(before));
+}
+
 void OddNamesThroughTheChooser() {
     Scratch work;
     const std::vector<std::string> names = {"he said \"hi\" 1.jpg", "100% done 2.jpg",
@@ -402,6 +427,7 @@ int main(int argc, char** argv) {
         "initials \"..\"", "--initials ..: one file name, renamed in place",
         [](const fs::path& photos) { return ListOf(photos); }, 3, "--rename --initials ..");
     OddNamesThroughTheChooser();
+    RunawayMovie();
 
     ProfileCase("profile of binary garbage", [](const fs::path& folder) {
         std::ofstream(folder / "p.INI", std::ios::binary)
