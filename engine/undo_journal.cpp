@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,7 +52,7 @@ int CreateExclusive(const std::string& folder, TimeValue now, int& error) {
     for (int sameSecond = 0; sameSecond < kMaxSameSecond; ++sameSecond) {
         const std::string path = JournalPath(folder, RunId(now, sameSecond));
         const int descriptor =
-            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (descriptor >= 0 || errno != EEXIST) {
             error = descriptor >= 0 ? 0 : errno;
             return descriptor;
@@ -97,17 +99,26 @@ std::string JournalFolder(const char* xdgStateHome, const char* home) {
     return {};
 }
 
-UndoJournal::UndoJournal(int descriptor, std::string folder, std::string runFolder, WriteCall write)
+UndoJournal::UndoJournal(int descriptor, std::string folder, std::string runFolder,
+                         ReserveCall reserve, std::size_t step)
     : m_descriptor(descriptor), m_folder(std::move(folder)), m_runFolder(std::move(runFolder)),
-      m_write(write ? std::move(write) : WriteCall(::write)) {}
+      m_reserve(reserve ? std::move(reserve) : ReserveCall([](int fd, off_t length) {
+          return ::posix_fallocate(fd, 0, length);
+      })),
+      m_step(std::max<std::size_t>(step, 1)) {}
 
 UndoJournal::~UndoJournal() {
+    if (m_map != nullptr)
+        ::munmap(m_map, m_capacity);
+    // The room reserved ahead is given back; a killed run leaves it as zeros after the text.
+    (void)::ftruncate(m_descriptor, static_cast<off_t>(m_used));
     ::close(m_descriptor);
 }
 
 std::unique_ptr<UndoJournal> UndoJournal::Create(const std::string& folder,
                                                  const std::string& runFolder, TimeValue now,
-                                                 int& error, WriteCall write) {
+                                                 int& error, ReserveCall reserve,
+                                                 std::size_t step) {
     error = folder.empty() ? ENOENT : MakeFolder(folder);
     if (error != 0)
         return nullptr;
@@ -115,8 +126,8 @@ std::unique_ptr<UndoJournal> UndoJournal::Create(const std::string& folder,
     if (descriptor < 0)
         return nullptr;
     std::unique_ptr<UndoJournal> journal(
-        new UndoJournal(descriptor, folder, runFolder, std::move(write)));
-    if (!journal->WriteAll(JournalHead(now, runFolder))) {
+        new UndoJournal(descriptor, folder, runFolder, std::move(reserve), step));
+    if (!journal->Append(JournalHead(now, runFolder))) {
         error = journal->Error();
         return nullptr;
     }
@@ -133,7 +144,7 @@ bool UndoJournal::Record(const FileIdentity& identity, std::string_view path,
     AppendAbsolute(newPath);
     const std::string_view both(m_absolute);
     AppendChangeLine(m_line, identity, both.substr(0, oldLength), both.substr(oldLength));
-    return WriteAll(m_line);
+    return Append(m_line);
 }
 
 bool UndoJournal::RecordTime(const FileIdentity& identity, std::string_view path,
@@ -142,7 +153,7 @@ bool UndoJournal::RecordTime(const FileIdentity& identity, std::string_view path
     m_absolute.clear();
     AppendAbsolute(path);
     AppendTimeChangeLine(m_line, identity, m_absolute, newModified);
-    return WriteAll(m_line);
+    return Append(m_line);
 }
 
 void UndoJournal::AppendAbsolute(std::string_view path) {
@@ -153,25 +164,35 @@ void UndoJournal::AppendAbsolute(std::string_view path) {
     m_absolute.append(path);
 }
 
-bool UndoJournal::WriteAll(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = m_write(m_descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            m_error = written < 0 ? errno : ENOSPC;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+bool UndoJournal::Append(std::string_view bytes) {
+    if (m_used + bytes.size() > m_capacity && !Grow(m_used + bytes.size()))
+        return false;
+    std::memcpy(m_map + m_used, bytes.data(), bytes.size());
+    m_used += bytes.size();
+    return true;
+}
+
+bool UndoJournal::Grow(std::size_t needed) {
+    const std::size_t capacity = std::max(needed, m_capacity + m_step);
+    m_error = m_reserve(m_descriptor, static_cast<off_t>(capacity));
+    if (m_error != 0)
+        return false;
+    void* map = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED, m_descriptor, 0);
+    if (map == MAP_FAILED) {
+        m_error = errno;
+        return false;
     }
+    if (m_map != nullptr)
+        ::munmap(m_map, m_capacity);
+    m_map = static_cast<char*>(map);
+    m_capacity = capacity;
     return true;
 }
 
 std::unique_ptr<UndoJournal> OpenRunJournal(const std::string& folder, TimeValue now,
-                                            ReportText& report, UndoJournal::WriteCall write) {
+                                            ReportText& report) {
     int error = 0;
-    std::unique_ptr<UndoJournal> journal =
-        UndoJournal::Create(folder, CurrentFolder(), now, error, std::move(write));
+    std::unique_ptr<UndoJournal> journal = UndoJournal::Create(folder, CurrentFolder(), now, error);
     if (!journal)
         AppendNoUndoLine(report, folder, error);
     return journal;

@@ -16,24 +16,29 @@ inline constexpr std::size_t kRunsKept = 50;
 // Empty when neither variable names an absolute folder.
 std::string JournalFolder(const char* xdgStateHome, const char* home);
 
-// The journal of one run that changes files. Each change is written to the file before it is
-// made, one write per change, so that a kill at any moment leaves a journal that names every
-// file the run may have renamed.
+// The journal of one run that changes files. Each change is put into the file before it is
+// made, through a shared mapping of the file, so that a kill at any moment leaves a journal
+// that names every file the run may have renamed, at the cost of a copy per change. Room on
+// disk is reserved ahead, a step at a time, so that a full disk shows as a failed reservation,
+// never as a fault while copying.
 class UndoJournal {
 public:
-    using WriteCall = std::function<ssize_t(int, const void*, std::size_t)>;
+    // Reserves room on disk for the journal to be `length` bytes long; 0 or an error number.
+    using ReserveCall = std::function<int(int descriptor, off_t length)>;
+    static constexpr std::size_t kStep = 1 << 20;
 
     // Creates the journal of a run started at `now` in `runFolder` (against which relative
     // paths are resolved), in `folder` (made, mode 0700, when missing), and keeps only the
     // newest kRunsKept journals there. Null on failure, with `error` set.
     static std::unique_ptr<UndoJournal> Create(const std::string& folder,
                                                const std::string& runFolder, TimeValue now,
-                                               int& error, WriteCall write = {});
+                                               int& error, ReserveCall reserve = {},
+                                               std::size_t step = kStep);
     ~UndoJournal();
     UndoJournal(const UndoJournal&) = delete;
     UndoJournal& operator=(const UndoJournal&) = delete;
 
-    // False when the change could not be written; Error() then says why.
+    // False when the change could not be recorded; Error() then says why.
     bool Record(const FileIdentity& identity, std::string_view path, std::string_view newPath);
     bool RecordTime(const FileIdentity& identity, std::string_view path, TimeValue newModified);
 
@@ -41,14 +46,20 @@ public:
     const std::string& Folder() const { return m_folder; }
 
 private:
-    UndoJournal(int descriptor, std::string folder, std::string runFolder, WriteCall write);
-    bool WriteAll(std::string_view bytes);
+    UndoJournal(int descriptor, std::string folder, std::string runFolder, ReserveCall reserve,
+                std::size_t step);
+    bool Append(std::string_view bytes);
+    bool Grow(std::size_t needed);
     void AppendAbsolute(std::string_view path);
 
     int m_descriptor;
     std::string m_folder;
     std::string m_runFolder;
-    WriteCall m_write;
+    ReserveCall m_reserve;
+    std::size_t m_step;
+    char* m_map = nullptr;
+    std::size_t m_capacity = 0; // bytes mapped and reserved
+    std::size_t m_used = 0;     // bytes of journal text
     int m_error = 0;
     std::string m_line; // reused from change to change
     std::string m_absolute;
@@ -57,7 +68,7 @@ private:
 // Opens the journal of a rename-now run in `folder`; when that fails the report says, once,
 // that this run cannot be undone and why, and the run goes on without it.
 std::unique_ptr<UndoJournal> OpenRunJournal(const std::string& folder, TimeValue now,
-                                            ReportText& report, UndoJournal::WriteCall write = {});
+                                            ReportText& report);
 
 void AppendNoUndoLine(ReportText& report, std::string_view folder, int errorNumber);
 // The same, when recording fails part-way: what was recorded before can still be undone.

@@ -4,9 +4,13 @@
 #include "undo_journal.h"
 
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace stampwright {
@@ -98,17 +102,16 @@ TEST(UndoJournal, AFullDiskPartWayIsSaidOnceAndEarlierChangesStayRecorded) {
     const std::vector<std::string> names = {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"};
     for (const std::string& name : names)
         WriteFile(dir / name, name, kShot);
-    int writes = 0;
     int error = 0;
+    // Room is reserved for each change in turn: the head and one change fit, then the disk is
+    // full.
+    int reservations = 0;
     auto journal = UndoJournal::Create(
         dir / "journals", dir.Path(), kNow, error,
-        [&writes](int descriptor, const void* data, std::size_t size) -> ssize_t {
-            if (++writes > 2) { // the head and one change fit
-                errno = ENOSPC;
-                return -1;
-            }
-            return ::write(descriptor, data, size);
-        });
+        [&reservations](int descriptor, off_t length) {
+            return ++reservations > 2 ? ENOSPC : ::posix_fallocate(descriptor, 0, length);
+        },
+        1);
     ASSERT_TRUE(journal);
     PosixFileSystem fileSystem;
     JobProcessor processor(RunMode::RenameNow, fileSystem);
@@ -127,6 +130,28 @@ TEST(UndoJournal, AFullDiskPartWayIsSaidOnceAndEarlierChangesStayRecorded) {
                           (dir / "journals") + "\" (No space left on device).\r\n" + renamed(2) +
                           renamed(3));
     EXPECT_EQ(Read(dir / "journals", ListRuns(dir / "journals")[0]).changes.size(), 1u);
+}
+
+TEST(UndoJournal, AKilledRunLeavesItsChangesAndTheRoomReservedAhead) {
+    TempDir dir;
+    const pid_t child = fork();
+    if (child == 0) {
+        int error = 0;
+        auto journal = UndoJournal::Create(dir.Path(), "/p", kNow, error);
+        for (int i = 0; i < 3; ++i)
+            journal->Record(FileIdentity{1, 2, 3, 4, i}, "IMG_" + std::to_string(i), "x");
+        ::kill(::getpid(), SIGKILL);
+    }
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string id = ListRuns(dir.Path()).at(0);
+    EXPECT_EQ(std::filesystem::file_size(dir / (id + ".journal")), UndoJournal::kStep);
+    const JournalContents run = Read(dir.Path(), id);
+    ASSERT_EQ(run.changes.size(), 3u);
+    EXPECT_EQ(run.changes[2].oldPath, "/p/IMG_2");
+    EXPECT_TRUE(run.problems.empty());
+    ASSERT_EQ(MarkUndone(dir.Path(), id, run, kNow), 0);
+    EXPECT_TRUE(Read(dir.Path(), id).undone);
 }
 
 TEST(UndoJournal, MarkingDropsALineCutByAKill) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <sys/wait.h>
 #include <thread>
@@ -161,17 +162,15 @@ void JournalFolderUnwritable() {
 void DiskFullWhileJournaling() {
     UndoScene scene(5);
     const std::string folder = (scene.journals.Path() / "stampwright").string();
-    int writes = 0;
+    int reservations = 0;
     int error = 0;
-    // The head and two changes fit; then the disk is full.
-    auto journal = UndoJournal::Create(folder, "/", 0, error,
-                                       [&writes](int fd, const void* data, std::size_t size) {
-                                           if (++writes > 3) {
-                                               errno = ENOSPC;
-                                               return ssize_t{-1};
-                                           }
-                                           return ::write(fd, data, size);
-                                       });
+    // Room is reserved change by change: the head and two changes fit; then the disk is full.
+    auto journal = UndoJournal::Create(
+        folder, "/", 0, error,
+        [&reservations](int fd, off_t length) {
+            return ++reservations > 3 ? ENOSPC : ::posix_fallocate(fd, 0, length);
+        },
+        1);
     const std::vector<std::string> names = NamesIn(scene.photos);
     const Census before = TakeCensus(scene.photos);
     PosixFileSystem fileSystem;
@@ -216,10 +215,10 @@ void JournalEditedByHand() {
     // The first change is sent into another folder; the second gets a wrong size.
     const std::size_t first = text.find("\nR\t") + 1;
     const std::size_t newPath = text.rfind('\t', text.find('\n', first)) + 1;
-    text.insert(newPath + 1, "tmp/");
+    text = text.substr(0, newPath + 1) + "tmp/" + text.substr(newPath + 1);
     const std::size_t second = text.find("\nR\t", first) + 1;
     const std::size_t size = text.find('\t', text.find('\t', text.find('\t', second) + 1) + 1) + 1;
-    text.insert(size, "9");
+    text = text.substr(0, size) + "9" + text.substr(size);
     std::ofstream(journal, std::ios::binary | std::ios::trunc) << text;
     const Census before = TakeCensus(scene.photos);
     const CliRun undo = scene.Undo();
