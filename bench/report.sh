@@ -107,7 +107,7 @@ $table
 
 $targets
 
-The desktop program's pace is the one target missed, and by design it cannot be met here:
+The desktop program's pace is missed, and by design it cannot be met here:
 the timed run takes exactly one file per event of a 1 ms Qt timer, and on this machine Qt
 delivers a bare 1 ms \`PreciseTimer\`'s events, with no work done in them, every 1.10 ms
 (3,000 events measured, the same with the glib and with the plain Unix event loop). The run
@@ -116,4 +116,18 @@ further 10% of a 10,000-file run. Our own work per event (one lookup, one rename
 a second) adds 0 to 3% on top of Qt's pace. The
 window stays responsive throughout: no event takes anywhere near 100 ms, the final refresh
 included, because each refresh appends only what is new.
+
+The command-line rename's ratio to its floor moves by a fifth between runs of the same
+binaries on this machine (one run each is recorded above). Measured three times in turn
+after this table, on 100,000 files: the floor took 1.71 to 1.87 s and \`--rename\` with its
+undo journal 2.00 to 2.23 s (1.17 to 1.23 x). Three more pairs, with the journal switched
+off (its folder made impossible) and on, took 1.82 to 2.11 s and 1.82 to 2.51 s: the
+journal, written through a shared mapping with a copy per change, is lost in that spread.
+
+Reading shooting times misses its target for movies, not photos. MediaInfoLib, the library
+this project reads movies with, spends about 2 ms on each small MP4 or MOV (measured alone:
+1.7 to 2.8 ms per file, whatever its options), as much as exiftool spends; photos through
+exiv2 cost about 0.08 ms each, thirty times less than exiftool. A camera card's mix of eight
+photos to two movies therefore comes out near 5 times faster than exiftool -fast2, flat from
+1,000 to 100,000 files.
 MD
