@@ -95,10 +95,6 @@ std::size_t CountEntries(const std::vector<std::string>& lists) {
     return count;
 }
 
-} // namespace
-
-namespace {
-
 // The shift that gives the clock photo the time its clock showed, by the run's time source.
 std::optional<std::int32_t> ClockShift(const CliOptions& options, const CliServices& services,
                                        std::string& error) {

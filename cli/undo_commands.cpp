@@ -26,10 +26,9 @@ void AppendProblemLines(const JournalContents& run, ReportText& report) {
         report.append("REM In the journal, " + problem + ".\r\n");
 }
 
-// The newest run not yet taken back; empty when there is none.
-std::string NewestNotUndone(const std::string& folder) {
+// The newest run not yet taken back, read into `run`; empty when there is none.
+std::string NewestNotUndone(const std::string& folder, JournalContents& run) {
     for (const std::string& id : ListRuns(folder)) {
-        JournalContents run;
         int error = 0;
         if (ReadRun(folder, id, run, error) && run.valid && !run.undone)
             return id;
@@ -62,12 +61,13 @@ int ListRunsCommand(const std::string& journalFolder, const CliStreams& streams)
 
 int UndoCommand(const std::string& journalFolder, const std::string& run, const CliStreams& streams,
                 FileSystem& fileSystem, TimeValue now) {
-    const std::string id = run.empty() ? NewestNotUndone(journalFolder) : run;
+    JournalContents contents;
+    const std::string id = run.empty() ? NewestNotUndone(journalFolder, contents) : run;
     if (id.empty())
         return Complain(streams, kExitSomeNotDone, "no run left to take back in " + journalFolder);
-    JournalContents contents;
     int error = 0;
-    if (id.find('/') != std::string::npos || !ReadRun(journalFolder, id, contents, error))
+    if (!run.empty() &&
+        (id.find('/') != std::string::npos || !ReadRun(journalFolder, id, contents, error)))
         return Complain(streams, kExitBadUsage,
                         "no run " + id + " in " + journalFolder + "; --runs lists them");
     if (!contents.valid)

@@ -48,9 +48,9 @@ std::string RunId(TimeValue now, int sameSecond) {
     return id;
 }
 
-int CreateExclusive(const std::string& folder, TimeValue now, int& error) {
+int CreateExclusive(const std::string& folder, TimeValue now, std::string& path, int& error) {
     for (int sameSecond = 0; sameSecond < kMaxSameSecond; ++sameSecond) {
-        const std::string path = JournalPath(folder, RunId(now, sameSecond));
+        path = JournalPath(folder, RunId(now, sameSecond));
         const int descriptor =
             ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (descriptor >= 0 || errno != EEXIST) {
@@ -122,13 +122,16 @@ std::unique_ptr<UndoJournal> UndoJournal::Create(const std::string& folder,
     error = folder.empty() ? ENOENT : MakeFolder(folder);
     if (error != 0)
         return nullptr;
-    const int descriptor = CreateExclusive(folder, now, error);
+    std::string path;
+    const int descriptor = CreateExclusive(folder, now, path, error);
     if (descriptor < 0)
         return nullptr;
     std::unique_ptr<UndoJournal> journal(
         new UndoJournal(descriptor, folder, runFolder, std::move(reserve), step));
     if (!journal->Append(JournalHead(now, runFolder))) {
+        // A journal without its head would only be listed as damaged.
         error = journal->Error();
+        ::unlink(path.c_str());
         return nullptr;
     }
     KeepNewestRuns(folder);
