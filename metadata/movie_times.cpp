@@ -85,7 +85,10 @@ std::optional<RecordedTime> ReadMovieTime(const std::string& path) {
     if (file.Descriptor() < 0)
         return std::nullopt;
     MediaInfo info;
+    // Only the container's headers are needed, and none of the text made for people: without
+    // these the library spends twice as long on a small movie.
     info.Option(L"ParseSpeed", L"0");
+    info.Option(L"ReadByHuman", L"0");
     if (!Parse(info, file.Descriptor()))
         return std::nullopt;
     for (const wchar_t* field : kFields) {
