@@ -163,6 +163,10 @@ int RunCli(const CliOptions& options, const CliStreams& streams, const CliServic
     };
 
     const std::vector<std::string> lists = ListTexts(options, streams.input);
+    if (options.timeFrom == TimeSource::Shot || setTimes)
+        for (const std::string& list : lists)
+            ForEachListEntry(
+                list, [&](std::string_view path) { services.recordedTimes->WillRead(path); });
     // Counting takes a pass over the whole list, so it is done only for a person watching.
     ProgressLine progress(streams.errors, streams.showProgress,
                           streams.showProgress ? CountEntries(lists) : 0);

@@ -5,6 +5,8 @@
 #include "undo_commands.h"
 #include "undo_journal.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -44,7 +46,11 @@ int main(int argc, char** argv) {
     case CliAction::SetTimes:
         break;
     }
-    // Only runs that read shooting times start the worker process that reads them.
-    stampwright::IsolatedReader recordedTimes(std::make_unique<stampwright::MetadataReader>());
+    // Only runs that read shooting times start the worker processes that read them, one for
+    // each processor.
+    const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
+    stampwright::IsolatedReader recordedTimes(std::make_unique<stampwright::MetadataReader>(),
+                                              std::chrono::seconds(10),
+                                              static_cast<int>(std::clamp(processors, 1L, 16L)));
     return RunCli(options, streams, {fileSystem, now, journals, &recordedTimes});
 }

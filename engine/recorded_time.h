@@ -29,6 +29,9 @@ class RecordedTimeReader {
 public:
     virtual ~RecordedTimeReader() = default;
     virtual std::optional<RecordedTime> Read(const std::string& path) = 0;
+    // Says that `path` will be read after every path announced before it, so that a reader
+    // may start on it early; paths may still be skipped or read unannounced.
+    virtual void WillRead(std::string_view /*path*/) {}
 };
 
 // The instant a recorded time stands for, as a file's time would: a wall clock through the

@@ -1,168 +1,169 @@
 #include "isolated_reader.h"
 
-#include <array>
-#include <cerrno>
+#include <algorithm>
 #include <csignal>
-#include <cstdint>
-#include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace stampwright {
 namespace {
 
-// A worker gets this much memory; a file that makes a library want more is given up on.
-constexpr rlim_t kWorkerMemory = rlim_t{2} << 30;
-
-// The address sanitizer reserves far more address space than any such limit allows.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kLimitMemory = false;
-#elif defined(__has_feature)
-constexpr bool kLimitMemory = !__has_feature(address_sanitizer);
-#else
-constexpr bool kLimitMemory = true;
-#endif
-
-// found, then year, month, day, hour, minute, second, utc
-using Answer = std::array<std::int32_t, 8>;
-
-bool WriteAll(int descriptor, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, bytes, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-bool ReadAll(int descriptor, void* data, std::size_t size) {
-    auto* bytes = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t got = ::read(descriptor, bytes, size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        bytes += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-Answer ToAnswer(const std::optional<RecordedTime>& time) {
-    if (!time)
-        return {};
-    return {1,          time->year,   time->month,  time->day,
-            time->hour, time->minute, time->second, time->utc ? 1 : 0};
-}
-
-// The worker's whole life: a path in, an answer out, until the requests end.
-[[noreturn]] void Serve(RecordedTimeReader& inner, int requests, int answers) {
-    if (kLimitMemory) {
-        const rlimit memory{kWorkerMemory, kWorkerMemory};
-        ::setrlimit(RLIMIT_AS, &memory);
-    }
-    std::string path;
-    for (std::uint32_t length = 0; ReadAll(requests, &length, sizeof length);) {
-        path.resize(length);
-        if (!ReadAll(requests, path.data(), length))
-            break;
-        Answer answer{};
-        try {
-            answer = ToAnswer(inner.Read(path));
-        } catch (...) {
-            // out of memory under the limit: this file records nothing we can read
-        }
-        if (!WriteAll(answers, answer.data(), sizeof answer))
-            break;
-    }
-    ::_exit(0);
-}
-
-// Waits for the answer until the deadline; false when none came.
-bool AwaitAnswer(int answers, std::chrono::milliseconds patience, Answer& answer) {
-    pollfd ready{answers, POLLIN, 0};
-    int result;
-    while ((result = ::poll(&ready, 1, static_cast<int>(patience.count()))) < 0 && errno == EINTR) {
-    }
-    return result == 1 && ReadAll(answers, answer.data(), sizeof answer);
-}
+// Requests on their way to one worker: enough that it never waits for its next path, few
+// enough that a hostile file holds up little behind it.
+constexpr std::size_t kWindow = 8;
 
 } // namespace
 
 IsolatedReader::IsolatedReader(std::unique_ptr<RecordedTimeReader> inner,
-                               std::chrono::milliseconds patience)
-    : m_inner(std::move(inner)), m_patience(patience) {
+                               std::chrono::milliseconds patience, int workers)
+    : m_inner(std::move(inner)), m_patience(patience),
+      m_lanes(static_cast<std::size_t>(std::max(workers, 1))) {
     // A worker that died must not end this process when a request is written to it.
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-IsolatedReader::~IsolatedReader() {
-    StopWorker();
+void IsolatedReader::WillRead(std::string_view path) {
+    m_tickets.push_back({std::string(path), false, std::nullopt});
 }
 
 std::optional<RecordedTime> IsolatedReader::Read(const std::string& path) {
-    if (m_worker < 0 && !StartWorker())
-        return m_inner->Read(path); // no process to spare: read here, unprotected
-    const auto length = static_cast<std::uint32_t>(path.size());
-    Answer answer{};
-    if (!WriteAll(m_requests, &length, sizeof length) ||
-        !WriteAll(m_requests, path.data(), path.size()) ||
-        !AwaitAnswer(m_answers, m_patience, answer)) {
-        StopWorker();
-        return std::nullopt;
-    }
-    if (answer[0] == 0)
-        return std::nullopt;
-    return RecordedTime{answer[1], answer[2], answer[3],     answer[4],
-                        answer[5], answer[6], answer[7] != 0};
+    const auto announced = std::find_if(m_tickets.begin(), m_tickets.end(),
+                                        [&](const Ticket& ticket) { return ticket.path == path; });
+    if (announced == m_tickets.end())
+        return ReadAlone(path);
+    // The paths announced before this one were skipped by the caller.
+    m_firstTicket += static_cast<std::uint64_t>(announced - m_tickets.begin());
+    m_tickets.erase(m_tickets.begin(), announced);
+    m_nextToSend = std::max(m_nextToSend, m_firstTicket);
+    return TakeFront();
 }
 
-bool IsolatedReader::StartWorker() {
-    int requests[2];
-    int answers[2];
-    if (::pipe2(requests, O_CLOEXEC) != 0)
-        return false;
-    if (::pipe2(answers, O_CLOEXEC) != 0) {
-        ::close(requests[0]);
-        ::close(requests[1]);
-        return false;
+std::optional<RecordedTime> IsolatedReader::TakeFront() {
+    while (!m_tickets.front().answered) {
+        SendAhead();
+        if (Lane* holding = LaneHolding(m_firstTicket)) {
+            Receive(*holding);
+            continue;
+        }
+        // Not sent: every worker is full of skipped paths, whose answers make room, or none
+        // can run at all and the file is read here, unprotected.
+        const auto busy = std::find_if(m_lanes.begin(), m_lanes.end(),
+                                       [](const Lane& lane) { return !lane.inFlight.empty(); });
+        if (busy != m_lanes.end()) {
+            Receive(*busy);
+            continue;
+        }
+        m_nextToSend = m_firstTicket + 1;
+        Settle(m_firstTicket, m_inner->Read(m_tickets.front().path));
     }
-    const pid_t worker = ::fork();
-    if (worker == 0) {
-        ::close(requests[1]);
-        ::close(answers[0]);
-        Serve(*m_inner, requests[0], answers[1]);
-    }
-    ::close(requests[0]);
-    ::close(answers[1]);
-    if (worker < 0) {
-        ::close(requests[1]);
-        ::close(answers[0]);
-        return false;
-    }
-    m_worker = worker;
-    m_requests = requests[1];
-    m_answers = answers[0];
-    return true;
+    const std::optional<RecordedTime> time = m_tickets.front().time;
+    m_tickets.pop_front();
+    ++m_firstTicket;
+    SendAhead();
+    return time;
 }
 
-void IsolatedReader::StopWorker() {
-    if (m_worker < 0)
+// An unannounced path goes to the first worker once it has answered everything before.
+std::optional<RecordedTime> IsolatedReader::ReadAlone(const std::string& path) {
+    Lane& lane = m_lanes.front();
+    while (!lane.inFlight.empty())
+        Receive(lane);
+    if (!EnsureRunning(lane))
+        return m_inner->Read(path);
+    std::optional<RecordedTime> time;
+    if (!lane.process.Send(path, m_patience) || !lane.process.Receive(time, m_patience)) {
+        lane.process.Stop(); // the next read starts another
+        return std::nullopt;
+    }
+    return time;
+}
+
+IsolatedReader::Ticket* IsolatedReader::Held(std::uint64_t number) {
+    if (number < m_firstTicket || number - m_firstTicket >= m_tickets.size())
+        return nullptr;
+    return &m_tickets[number - m_firstTicket];
+}
+
+void IsolatedReader::Settle(std::uint64_t number, std::optional<RecordedTime> time) {
+    if (Ticket* ticket = Held(number)) {
+        ticket->answered = true;
+        ticket->time = time;
+    }
+}
+
+void IsolatedReader::SendAhead() {
+    while (m_nextToSend < m_firstTicket + m_tickets.size()) {
+        Lane* lane = LaneWithRoom();
+        if (lane == nullptr)
+            return;
+        Send(*lane, m_nextToSend++);
+    }
+}
+
+IsolatedReader::Lane* IsolatedReader::LaneWithRoom() {
+    Lane* best = nullptr;
+    for (Lane& lane : m_lanes)
+        if (lane.inFlight.size() < kWindow && EnsureRunning(lane) &&
+            (best == nullptr || lane.inFlight.size() < best->inFlight.size()))
+            best = &lane;
+    return best;
+}
+
+IsolatedReader::Lane* IsolatedReader::LaneHolding(std::uint64_t number) {
+    for (Lane& lane : m_lanes)
+        if (std::find(lane.inFlight.begin(), lane.inFlight.end(), number) != lane.inFlight.end())
+            return &lane;
+    return nullptr;
+}
+
+bool IsolatedReader::EnsureRunning(Lane& lane) {
+    if (lane.process.Running())
+        return true;
+    if (lane.down)
+        return false;
+    lane.down = !lane.process.Start(*m_inner);
+    return !lane.down;
+}
+
+void IsolatedReader::Send(Lane& lane, std::uint64_t number) {
+    lane.inFlight.push_back(number);
+    if (!lane.process.Send(Held(number)->path, m_patience))
+        Restart(lane);
+}
+
+void IsolatedReader::Receive(Lane& lane) {
+    std::optional<RecordedTime> time;
+    if (!lane.process.Receive(time, m_patience)) {
+        Restart(lane);
         return;
-    ::close(m_requests);
-    ::close(m_answers);
-    ::kill(m_worker, SIGKILL);
-    ::waitpid(m_worker, nullptr, 0);
-    m_worker = -1;
+    }
+    Settle(lane.inFlight.front(), time);
+    lane.inFlight.pop_front();
+}
+
+// The worker is stuck in, or died of, the oldest file it was given: that file records
+// nothing; the files after it go to a new worker.
+void IsolatedReader::Restart(Lane& lane) {
+    lane.process.Stop();
+    if (!lane.inFlight.empty()) {
+        Settle(lane.inFlight.front(), std::nullopt);
+        lane.inFlight.pop_front();
+    }
+    std::erase_if(lane.inFlight, [&](std::uint64_t number) { return Held(number) == nullptr; });
+    if (!EnsureRunning(lane)) {
+        ReadHere(lane);
+        return;
+    }
+    for (const std::uint64_t number : lane.inFlight)
+        if (!lane.process.Send(Held(number)->path, m_patience)) {
+            Restart(lane);
+            return;
+        }
+}
+
+// No process to spare: the files are read here, unprotected.
+void IsolatedReader::ReadHere(Lane& lane) {
+    for (const std::uint64_t number : lane.inFlight)
+        Settle(number, m_inner->Read(Held(number)->path));
+    lane.inFlight.clear();
 }
 
 } // namespace stampwright

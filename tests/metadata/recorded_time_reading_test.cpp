@@ -2,6 +2,7 @@
 #include "isolated_reader.h"
 #include "metadata_reader.h"
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -76,7 +77,14 @@ public:
             std::abort();
         if (path == "throw")
             throw std::bad_alloc();
+        if (!path.empty() && std::isdigit(static_cast<unsigned char>(path.front())))
+            return Numbered(std::stoi(path));
         return RecordedTime{2008, 7, 12, 15, 28, 2, path == "utc"};
+    }
+
+    // A time of its own for each numbered path, so that answers given to the wrong path show.
+    static RecordedTime Numbered(int number) {
+        return RecordedTime{2008, 7, 12, 15, number / 60, number % 60, false};
     }
 };
 
@@ -90,6 +98,46 @@ TEST(IsolatedReading, AHangACrashOrAThrowCostsOneFileOnly) {
     RecordedTime utc = shot;
     utc.utc = true;
     EXPECT_EQ(reader.Read("utc"), utc);
+}
+
+// Announced paths are read ahead by several workers; the caller skips some, reads one it
+// never announced, and reads one twice, and still every answer is its own path's.
+TEST(IsolatedReading, AnnouncedPathsAreAnsweredAsThoughReadOneByOne) {
+    for (const int workers : {1, 2, 3}) {
+        IsolatedReader reader(std::make_unique<Misbehaving>(), std::chrono::seconds(10), workers);
+        for (int number = 0; number < 60; ++number)
+            reader.WillRead(std::to_string(number));
+        reader.WillRead("7");
+        for (int number = 0; number < 60; ++number) {
+            if (number % 7 == 3 || (number > 30 && number < 50))
+                continue; // skipped, more than fill every worker
+            if (number == 20) {
+                EXPECT_EQ(reader.Read("1000"), Misbehaving::Numbered(1000)) << "unannounced";
+            }
+            EXPECT_EQ(reader.Read(std::to_string(number)), Misbehaving::Numbered(number))
+                << workers << " workers, path " << number;
+        }
+        EXPECT_EQ(reader.Read("7"), Misbehaving::Numbered(7)) << workers << " workers";
+    }
+}
+
+// A worker that hangs or dies had more paths waiting behind the bad one: those are still read.
+TEST(IsolatedReading, FilesQueuedBehindAHostileOneAreStillRead) {
+    const std::vector<std::string> paths = {"0", "hang", "2",    "3",  "crash", "5",  "throw",
+                                            "7", "8",    "hang", "10", "11",    "12", "13"};
+    for (const int workers : {1, 2}) {
+        IsolatedReader reader(std::make_unique<Misbehaving>(), std::chrono::milliseconds(300),
+                              workers);
+        for (const std::string& path : paths)
+            reader.WillRead(path);
+        for (const std::string& path : paths) {
+            const std::optional<RecordedTime> time = reader.Read(path);
+            const bool hostile = !std::isdigit(static_cast<unsigned char>(path.front()));
+            EXPECT_EQ(time, hostile ? std::nullopt
+                                    : std::optional(Misbehaving::Numbered(std::stoi(path))))
+                << workers << " workers, " << path;
+        }
+    }
 }
 
 TEST(IsolatedReading, AMovieThatSendsMediaInfoLibAwayIsGivenUpOn) {
