@@ -95,9 +95,9 @@ renames with the stat+rename floor. The desktop program runs on the offscreen pl
 from confirming Rename It (or pressing Preview It) to its "All N ..." title; it keeps its pace of
 one file per 1 ms timer event on purpose, so a person can close the window part-way.
 The "camera" rows read recorded shooting times from real photos and movies made by ffmpeg,
-exiftool and heif-enc, mixed as on a camera card (of every ten: four JPEGs, two TIFF-based
-raws, two HEICs, an MP4 and a phone's MOV), beside the stat floor of the same files and
-exiftool reading the same tags with -fast2.
+exiftool and heif-enc (the HEIC laid out as cameras write it), mixed as on a camera card (of
+every ten: four JPEGs, two TIFF-based raws, two HEICs, an MP4 and a phone's MOV), beside the
+stat floor of the same files and exiftool reading the same tags with -fast2.
 
 $table
 
@@ -124,10 +124,9 @@ undo journal 2.00 to 2.23 s (1.17 to 1.23 x). Three more pairs, with the journal
 off (its folder made impossible) and on, took 1.82 to 2.11 s and 1.82 to 2.51 s: the
 journal, written through a shared mapping with a copy per change, is lost in that spread.
 
-Reading shooting times misses its target for movies, not photos. MediaInfoLib, the library
-this project reads movies with, spends about 2 ms on each small MP4 or MOV (measured alone:
-1.7 to 2.8 ms per file, whatever its options), as much as exiftool spends; photos through
-exiv2 cost about 0.08 ms each, thirty times less than exiftool. A camera card's mix of eight
-photos to two movies therefore comes out near 5 times faster than exiftool -fast2, flat from
-1,000 to 100,000 files.
+Shooting times are read by worker processes, one per processor (two here), which are handed
+the listed paths a few at a time ahead of the run, so reading overlaps the rest of the work.
+MediaInfoLib, which reads the movies, is asked for no text made for people, which halves its
+time on a small movie: measured alone, about 0.6 ms for each small MP4 or MOV, and 0.02 to
+0.05 ms for each JPEG, raw or HEIC through exiv2, against exiftool's 2 ms per file.
 MD

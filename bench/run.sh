@@ -59,9 +59,9 @@ measure() {
     printf '%-18s %7s files %9.3f s %8s KB %s\n' "$name" "$n" "$seconds" "$memory" "$extra"
 }
 
-# One sample of each kind the shooting-time benchmark mixes: JPEG, TIFF-based raw, HEIC,
-# MP4 with a UTC header, MOV with the phone's date. (libheif's HEIC files record their time
-# where exiv2 0.27.6 does not find it: they cost a full read and fall back.)
+# One sample of each kind the shooting-time benchmark mixes: JPEG, TIFF-based raw, HEIC
+# (laid out as cameras write it, which exiv2 0.27.6 reads), MP4 with a UTC header, MOV with
+# the phone's date.
 mkdir -p "$work/samples"
 (
     cd "$work/samples"
@@ -70,7 +70,8 @@ mkdir -p "$work/samples"
     still photo.JPG && exiftool -q -overwrite_original -DateTimeOriginal='2008:07:12 15:28:02' photo.JPG
     still raw.tif && exiftool -q -overwrite_original -DateTimeOriginal='2008:07:12 15:28:02' -Make=NIKON raw.tif
     mv raw.tif raw.NEF
-    heif-enc -q 50 photo.JPG -o photo.HEIC >/dev/null
+    heif-enc -q 50 photo.JPG -o libheif.HEIC >/dev/null
+    perl "$root/tests/metadata/camera_item_locations.pl" libheif.HEIC photo.HEIC
     movie -metadata creation_time=2008-07-12T13:28:02Z clip.MP4
     movie -f mov phone.MOV && exiftool -q -overwrite_original -Keys:CreationDate='2008:07:12 15:28:02+02:00' phone.MOV
 )

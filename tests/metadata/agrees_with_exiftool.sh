@@ -6,6 +6,7 @@
 # Usage: agrees_with_exiftool.sh PATH-TO-stampwright-cli
 set -euo pipefail
 cli=$1
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -37,6 +38,10 @@ make() {
     still "$s-raw.tif" && tag "-DateTimeOriginal=$(colons "$wall")" -Make=NIKON "$s-raw.tif" &&
         mv "$s-raw.tif" "$s-raw.NEF"
     echo "$s-raw.NEF DateTimeOriginal wall"
+    still "$s-heic.jpg" && tag "-DateTimeOriginal=$(colons "$wall")" "$s-heic.jpg" &&
+        heif-enc -q 50 "$s-heic.jpg" -o "$s-libheif.heic" >/dev/null &&
+        perl "$here/camera_item_locations.pl" "$s-libheif.heic" "$s-camera.heic"
+    echo "$s-camera.heic DateTimeOriginal wall"
     movie -metadata "creation_time=${utc/ /T}Z" "$s-header.mp4"
     echo "$s-header.mp4 CreateDate utc"
     movie -f mov "$s-phone.mov" &&
@@ -53,8 +58,8 @@ make() {
 }
 
 # Files that record no shooting time keep their modification time, said first in the report.
-# exiv2 0.27.6 finds no Exif item in HEIC files written by libheif (their item locations use
-# offset 0), while it reads cameras' HEIC files; such a file falls back like the others.
+# exiv2 0.27.6 finds no Exif item in HEIC files as libheif writes them (with a base offset in
+# each item location), while it reads cameras' layout (above); such a file falls back.
 fallback() {
     still "only-ifd0.jpg" && tag '-ModifyDate=2011:11:11 11:11:11' "only-ifd0.jpg"
     movie -f mpegts "no-date.mts"
