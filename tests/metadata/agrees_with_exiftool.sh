@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes photos and movies with Debian's own tools (ffmpeg, exiftool, heif-enc), with a summer
+# Makes photos and movies with Debian's own tools (ffmpeg, exiftool, heif-enc, and two small Perl
+# scripts that lay out a HEIC and an AVCHD recording date as cameras write them), with a summer
 # and a winter shooting time, and checks in a zone east and one west of UTC that
 # `stampwright-cli --time-from shot` names each by the time exiftool reads from the same file:
 # a recorded wall clock as it stands, a movie header time (UTC) in the local zone.
@@ -51,6 +52,11 @@ make() {
     echo "$s-slashes.avi DateCreated wall"
     movie -c:v mjpeg -metadata "date=$(LC_ALL=C TZ=UTC date -d "$wall" '+%a %b %e %H:%M:%S %Y')" "$s-words.avi"
     echo "$s-words.avi DateCreated wall"
+    movie -c:v libx264 -bsf:v filter_units=remove_types=6 -f h264 "$s-plain.h264" &&
+        perl "$here/avchd_recording_date.pl" "$s-plain.h264" "$s-dated.h264" "$wall" 2 &&
+        ffmpeg -loglevel error -f h264 -i "$s-dated.h264" -c copy "$s-dated.mp4" &&
+        ffmpeg -loglevel error -i "$s-dated.mp4" -c copy -f mpegts -mpegts_m2ts_mode 1 "$s-avchd.mts"
+    echo "$s-avchd.mts DateTimeOriginal wall"
     movie -metadata "creation_time=${utc/ /T}Z" "$s-header.mkv"
     echo "$s-header.mkv DateTimeOriginal utc"
     movie -metadata "creation_time=${wall/ /T}" -f dv -s 720x576 -r 25 -pix_fmt yuv420p "$s-tape.dv"
