@@ -16,14 +16,7 @@ failures=0
 still() { ffmpeg -loglevel error -f lavfi -i color=c=red:s=16x16:d=1 -frames:v 1 "$@"; }
 movie() { ffmpeg -loglevel error -f lavfi -i color=c=red:s=16x16:d=0.2 "$@"; }
 tag() { exiftool -q -overwrite_original "$@"; }
-# exiftool's reading of one tag, as "YYYY-MM-DD HH:MM:SS" (a zone it names is dropped: the
-# recorded wall clock stands as it is)
-read_tag() {
-    local raw
-    raw=$(exiftool -s3 "-$1" "$2" | head -1 |
-        sed -E 's/^([0-9]{4})[:/]([0-9]{2})[:/]([0-9]{2})/\1-\2-\3/; s/([+-][0-9]{2}:[0-9]{2}|Z)$//')
-    TZ=UTC date -d "$raw" '+%Y-%m-%d %H:%M:%S'
-}
+source "$here/exiftool_reading.sh"
 colons() { echo "${1//-/:}"; }
 
 # make SEASON WALL UTC: the sample files of one season; each line of the index gives the
@@ -85,19 +78,15 @@ read -r -a fallbacks <<<"$(fallback)"
 for zone in America/New_York Europe/Berlin; do
     while read -r file tagname kind; do
         value=$(read_tag "$tagname" "$file")
-        if [ "$kind" = utc ]; then
-            expected=$(TZ=$zone date -d "$value UTC" +%Y%m%d_%H%M%S)
-        else
-            expected=$(date -d "$value" +%Y%m%d_%H%M%S)
-        fi
-        got=$(TZ=$zone "$cli" --time-from shot "$file" | tr -d '\r' | sed -n 's/^ren "[^"]*" "\([0-9_]\{15\}\).*/\1/p')
+        expected=$(expected_stamp "$value" "$kind" "$zone")
+        got=$(stamp_in "$(stampwright_report "$cli" "$file" "$zone")")
         if [ "$got" != "$expected" ]; then
             echo "$zone $file: exiftool reads '$value' ($kind), so $expected; stampwright says '$got'" >&2
             failures=$((failures + 1))
         fi
     done <index
     for file in "${fallbacks[@]}"; do
-        report=$(TZ=$zone "$cli" --time-from shot "$file" | tr -d '\r')
+        report=$(stampwright_report "$cli" "$file" "$zone")
         expected=$(TZ=$zone date -d '2009-02-03 04:05:06 UTC' +%Y%m%d_%H%M%S)
         if ! grep -qx "REM No shooting time recorded in \"$file\"; its modification time is used." <<<"$report" ||
             ! grep -q "^ren \"$file\" \"$expected" <<<"$report"; then
@@ -108,4 +97,8 @@ for zone in America/New_York Europe/Berlin; do
 done
 checked=$(( $(wc -l <index) * 2 + ${#fallbacks[@]} * 2 ))
 echo "$((checked - failures)) passed, $failures failed"
+# The check for real cameras' files finds the same tags on its own (all but libheif's HEIC,
+# which exiftool reads and exiv2 does not).
+read -r -a camera_like <<<"$(cut -d' ' -f1 index | tr '\n' ' ') ${fallbacks[*]/libheif.heic/}"
+bash "$here/agrees_on_camera_files.sh" "$cli" "${camera_like[@]}" || failures=$((failures + 1))
 [ "$failures" -eq 0 ]
