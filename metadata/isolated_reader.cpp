@@ -125,45 +125,50 @@ bool IsolatedReader::EnsureRunning(Lane& lane) {
 
 void IsolatedReader::Send(Lane& lane, std::uint64_t number) {
     lane.inFlight.push_back(number);
-    if (!lane.process.Send(Held(number)->path, m_patience))
-        Restart(lane);
+    if (lane.broken)
+        return; // held until the worker is replaced
+    if (lane.process.Send(Held(number)->path, m_patience))
+        ++lane.delivered;
+    else
+        lane.broken = true; // it died, or is stuck with a full pipe; its answers tell which
 }
 
 void IsolatedReader::Receive(Lane& lane) {
     std::optional<RecordedTime> time;
-    if (!lane.process.Receive(time, m_patience)) {
+    if (lane.delivered == 0 || !lane.process.Receive(time, m_patience)) {
         Restart(lane);
         return;
     }
     Settle(lane.inFlight.front(), time);
     lane.inFlight.pop_front();
+    --lane.delivered;
 }
 
-// The worker is stuck in, or died of, the oldest file it was given: that file records
-// nothing; the files after it go to a new worker.
+// Every answer the worker gave has been taken, so it died on, or is stuck in, the oldest file
+// it was given, which records nothing; the files after it go to a new worker.
 void IsolatedReader::Restart(Lane& lane) {
     lane.process.Stop();
-    if (!lane.inFlight.empty()) {
+    if (lane.delivered > 0) {
         Settle(lane.inFlight.front(), std::nullopt);
         lane.inFlight.pop_front();
     }
     std::erase_if(lane.inFlight, [&](std::uint64_t number) { return Held(number) == nullptr; });
+    std::deque<std::uint64_t> again;
+    again.swap(lane.inFlight);
+    lane.delivered = 0;
+    lane.broken = false;
     if (!EnsureRunning(lane)) {
-        ReadHere(lane);
+        ReadHere(again);
         return;
     }
-    for (const std::uint64_t number : lane.inFlight)
-        if (!lane.process.Send(Held(number)->path, m_patience)) {
-            Restart(lane);
-            return;
-        }
+    for (const std::uint64_t number : again)
+        Send(lane, number);
 }
 
 // No process to spare: the files are read here, unprotected.
-void IsolatedReader::ReadHere(Lane& lane) {
-    for (const std::uint64_t number : lane.inFlight)
+void IsolatedReader::ReadHere(const std::deque<std::uint64_t>& numbers) {
+    for (const std::uint64_t number : numbers)
         Settle(number, m_inner->Read(Held(number)->path));
-    lane.inFlight.clear();
 }
 
 } // namespace stampwright

@@ -36,6 +36,8 @@ private:
         WorkerProcess process;
         bool down = false;                  // it could not be started: its files are read here
         std::deque<std::uint64_t> inFlight; // ticket numbers, oldest first
+        std::size_t delivered = 0;          // how many of them reached the worker whole
+        bool broken = false;                // a request could not be written: send no more
     };
 
     Ticket* Held(std::uint64_t number);
@@ -49,7 +51,7 @@ private:
     void Send(Lane& lane, std::uint64_t number);
     void Receive(Lane& lane);
     void Restart(Lane& lane);
-    void ReadHere(Lane& lane);
+    void ReadHere(const std::deque<std::uint64_t>& numbers);
 
     std::unique_ptr<RecordedTimeReader> m_inner;
     std::chrono::milliseconds m_patience;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace stampwright {
@@ -137,6 +138,27 @@ TEST(IsolatedReading, FilesQueuedBehindAHostileOneAreStillRead) {
                                     : std::optional(Misbehaving::Numbered(std::stoi(path))))
                 << workers << " workers, " << path;
         }
+    }
+}
+
+// A worker that dies may have answered the files before the fatal one without those answers
+// being read yet; a request that then cannot be written must not cost them.
+TEST(IsolatedReading, AnswersGivenBeforeAWorkerDiedAreKept) {
+    IsolatedReader reader(std::make_unique<Misbehaving>(), std::chrono::seconds(10));
+    const std::vector<std::string> paths = {"0", "1", "2", "crash", "4",  "5", "6",
+                                            "7", "8", "9", "10",    "11", "12"};
+    for (const std::string& path : paths)
+        reader.WillRead(path);
+    EXPECT_EQ(reader.Read("0"), Misbehaving::Numbered(0));
+    // Time for the worker to answer "1" and "2" and die on the next file.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const std::string& path : paths) {
+        if (path == "0")
+            continue;
+        const std::optional<RecordedTime> time = reader.Read(path);
+        EXPECT_EQ(time, path == "crash" ? std::nullopt
+                                        : std::optional(Misbehaving::Numbered(std::stoi(path))))
+            << path;
     }
 }
 
