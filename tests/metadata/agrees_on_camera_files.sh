@@ -17,16 +17,19 @@ movie_tags=(Keys:CreationDate:wall H264:DateTimeOriginal:wall DV:DateTimeOrigina
     RIFF:DateTimeOriginal:wall RIFF:DateCreated:wall QuickTime:CreateDate:utc
     Matroska:DateTimeOriginal:utc)
 
-# recorded_tag FILE: "TAG KIND" of the first tag of the rule the file holds, if any
-recorded_tag() {
-    local candidates=("${photo_tags[@]}") candidate tag value
-    [[ "$(exiftool -q -q -s3 -MIMEType "$1")" != video/* ]] || candidates=("${movie_tags[@]}")
-    for candidate in "${candidates[@]}"; do
-        tag=${candidate%:*}
-        value=$(exiftool -q -q -s3 "-$tag" "$1")
+# recorded_time FILE: "TAG KIND TIME" for the first tag of the rule the file holds, if any,
+# from one exiftool run (with -f it prints "-" for each tag missing, in the order asked).
+recorded_time() {
+    local all=("${photo_tags[@]}" "${movie_tags[@]}") values first=1 count=${#photo_tags[@]} i
+    local names=("${all[@]%:*}")
+    mapfile -t values < <(exiftool -q -q -f -s3 -MIMEType "${names[@]/#/-}" "$1")
+    [[ "${values[0]}" != video/* ]] || { first=$((1 + count)); count=${#movie_tags[@]}; }
+    for ((i = first; i < first + count; i++)); do
+        local candidate=${all[i - 1]} when
         # A camera's empty date records nothing.
-        if [ -n "$value" ] && [[ "$value" != 0000* ]] && read_tag "$tag" "$1" >/dev/null 2>&1; then
-            echo "$tag ${candidate##*:}"
+        if [ "${values[i]}" != - ] && [[ "${values[i]}" != 0000* ]] &&
+            when=$(normal_time "${values[i]}" 2>/dev/null); then
+            echo "${candidate%:*} ${candidate##*:} $when"
             return
         fi
     done
@@ -35,13 +38,12 @@ recorded_tag() {
 checked=0
 failures=0
 for file in "$@"; do
-    read -r tag kind <<<"$(recorded_tag "$file")" || true
+    read -r tag kind value <<<"$(recorded_time "$file")" || true
     for zone in America/New_York Europe/Berlin; do
         report=$(stampwright_report "$cli" "$file" "$zone")
         got=$(stamp_in "$report")
         checked=$((checked + 1))
         if [ -n "${tag:-}" ]; then
-            value=$(read_tag "$tag" "$file")
             expected=$(expected_stamp "$value" "$kind" "$zone")
             why="exiftool reads $tag '$value' ($kind)"
         else

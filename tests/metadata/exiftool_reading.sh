@@ -1,13 +1,17 @@
 # Sourced: exiftool's reading of a file's recorded time, and stampwright's name for it, as the
 # comparisons with exiftool need them.
 
-# exiftool's reading of one tag, as "YYYY-MM-DD HH:MM:SS" (a zone it names is dropped: the
-# recorded wall clock stands as it is)
-read_tag() {
+# A time as exiftool prints it, as "YYYY-MM-DD HH:MM:SS" (a zone it names is dropped: the
+# recorded wall clock stands as it is); fails for text that is no time.
+normal_time() {
     local raw
-    raw=$(exiftool -q -q -s3 "-$1" "$2" | head -1 |
-        sed -E 's/^([0-9]{4})[:/]([0-9]{2})[:/]([0-9]{2})/\1-\2-\3/; s/([+-][0-9]{2}:[0-9]{2}|Z)$//')
+    raw=$(sed -E 's/^([0-9]{4})[:/]([0-9]{2})[:/]([0-9]{2})/\1-\2-\3/; s/([+-][0-9]{2}:[0-9]{2}|Z)$//' <<<"$1")
     TZ=UTC date -d "$raw" '+%Y-%m-%d %H:%M:%S'
+}
+
+# exiftool's reading of one tag, as normal_time gives it
+read_tag() {
+    normal_time "$(exiftool -q -q -s3 "-$1" "$2" | head -1)"
 }
 
 # expected_stamp VALUE KIND ZONE: the stamp a name starts with in ZONE for a recorded time,
