@@ -29,7 +29,8 @@ void SetUpPhotoReading() {
 
 std::optional<RecordedTime> ReadPhotoTime(const std::string& path) {
     try {
-        const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
+        // A unique pointer in exiv2 0.28, an auto pointer before it.
+        const auto image = Exiv2::ImageFactory::open(path);
         if (image.get() == nullptr)
             return std::nullopt;
         image->readMetadata();

@@ -1,26 +1,34 @@
 #!/usr/bin/env bash
-# Runs COMMAND in a bare Debian 12 root, as a user's fresh machine would: a cached
-# `debootstrap --variant=minbase bookworm` base is copied afresh for every run, a clean clone
-# of this repository's HEAD goes to /src in it, and COMMAND runs there as root with a bare
-# environment. The copy is removed afterwards, whatever happened.
+# Runs COMMAND in a bare Debian root of RELEASE (bookworm is Debian 12, trixie Debian 13), as
+# a user's fresh machine would: a cached `debootstrap --variant=minbase RELEASE` base is copied
+# afresh for every run, a clean clone of this repository's HEAD goes to /src in it, and COMMAND
+# runs there as root with a bare environment. The copy is removed afterwards, whatever happened.
 #
-#   scripts/bare-debian.sh 'bash scripts/test.sh'
+#   scripts/bare-debian.sh trixie 'bash scripts/test.sh'
 #
-# Environment: STAMPWRIGHT_BARE_CACHE, the folder of the cached base and of the downloaded
-# packages (default /var/cache/stampwright-bare); STAMPWRIGHT_BARE_SHARE, a host folder
-# mounted at /share in the root (to carry a built package from one root to another).
+# Environment: STAMPWRIGHT_BARE_CACHE, the folder of the cached bases and of the downloaded
+# packages, one subfolder per release (default /var/cache/stampwright-bare);
+# STAMPWRIGHT_BARE_SHARE, a host folder mounted at /share in the root (to carry a built package
+# from one root to another).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
-command_text=${1:?usage: scripts/bare-debian.sh COMMAND}
+usage="usage: scripts/bare-debian.sh bookworm|trixie COMMAND"
+release=${1:?$usage}
+command_text=${2:?$usage}
 
 fail() {
     echo "bare-debian: $*" >&2
     exit 1
 }
 [ "$(id -u)" -eq 0 ] || fail "must run as root (debootstrap, chroot and mounts need it)"
+case $release in
+bookworm) release_name="Debian 12" ;;
+trixie) release_name="Debian 13" ;;
+*) fail "unknown release '$release'; $usage" ;;
+esac
 
-cache=${STAMPWRIGHT_BARE_CACHE:-/var/cache/stampwright-bare}
+cache=${STAMPWRIGHT_BARE_CACHE:-/var/cache/stampwright-bare}/$release
 base=$cache/base
 archives=$cache/archives
 mkdir -p "$cache" "$archives"
@@ -35,6 +43,21 @@ own_mirror() {
     echo "$mirror"
 }
 
+# The machine's own Debian sources, with its release's suites renamed to RELEASE's, so the
+# root gets updates and security fixes from the same mirrors as this machine.
+own_sources() {
+    local host_release
+    host_release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed -E "/^Suites:/s/\b$host_release\b/$release/g" /etc/apt/sources.list.d/debian.sources
+    else
+        echo "Types: deb"
+        echo "URIs: $(own_mirror)"
+        echo "Suites: $release $release-updates"
+        echo "Components: main"
+    fi
+}
+
 make_base() {
     command -v debootstrap >/dev/null || {
         apt-get update -qq
@@ -46,11 +69,10 @@ make_base() {
     [ -n "$mirror" ] || fail "no Debian mirror found in /etc/apt/sources*"
     rm -rf --one-file-system "$partial"
     echo "bare-debian: making the base root from $mirror (once; cached in $base)"
-    debootstrap --variant=minbase bookworm "$partial" "$mirror" >"$cache/debootstrap.log" 2>&1 ||
+    debootstrap --variant=minbase "$release" "$partial" "$mirror" >"$cache/debootstrap.log" 2>&1 ||
         { tail -30 "$cache/debootstrap.log" >&2; fail "debootstrap failed"; }
-    # The root gets the machine's own sources, so updates and security fixes come as here.
-    cp /etc/apt/sources.list.d/debian.sources "$partial/etc/apt/sources.list.d/" 2>/dev/null &&
-        rm -f "$partial/etc/apt/sources.list" || true
+    own_sources >"$partial/etc/apt/sources.list.d/debian.sources"
+    rm -f "$partial/etc/apt/sources.list"
     # No package may start a service inside the root.
     printf '#!/bin/sh\nexit 101\n' >"$partial/usr/sbin/policy-rc.d"
     chmod 755 "$partial/usr/sbin/policy-rc.d"
@@ -93,6 +115,6 @@ mount_into /dev /dev --rbind # /dev/fuse for the FUSE case, /dev/shm, /dev/pts
 mount_into "$archives" /var/cache/apt/archives --bind
 [ -z "${STAMPWRIGHT_BARE_SHARE:-}" ] || mount_into "$STAMPWRIGHT_BARE_SHARE" /share --bind
 
-echo "bare-debian: running '$command_text' in a fresh bare Debian 12 root"
+echo "bare-debian: running '$command_text' in a fresh bare $release_name root"
 chroot "$run_root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     LANG=C.UTF-8 CI="${CI:-}" /bin/bash -c "cd /src && $command_text"

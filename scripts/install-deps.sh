@@ -14,7 +14,7 @@ build_packages=(
 test_packages=(
     libgtest-dev libgmock-dev
     tzdata locales-all libc-l10n
-    clang libclang-rt-14-dev valgrind bindfs
+    clang libclang-rt-dev valgrind bindfs
     desktop-file-utils man-db groff-base
     libimage-exiftool-perl ffmpeg libheif-examples
 )

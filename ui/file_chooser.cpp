@@ -4,6 +4,7 @@
 #include <QFileSystemModel>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
+#include <algorithm>
 #include <deque>
 
 namespace stampwright {

@@ -1,5 +1,6 @@
 #include "chosen_files.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace stampwright {

@@ -3,6 +3,7 @@
 #include "list_cutting.h"
 #include "posix_file_system.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace stampwright {

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QTimerEvent>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>

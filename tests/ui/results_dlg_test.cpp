@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QtTest>
+#include <algorithm>
 
 using namespace stampwright;
 using stampwright::testing::FakeClocks;

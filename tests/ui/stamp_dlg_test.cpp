@@ -3,8 +3,8 @@
 #include "message_box.h"
 #include "results_dlg.h"
 #include "stamp_dlg.h"
-#include "undo_journal.h"
 #include "ui_test_support.h"
+#include "undo_journal.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <algorithm>
 
 using namespace stampwright;
 using stampwright::testing::FakeClocks;
