@@ -1,5 +1,6 @@
 #include "cli_run.h"
 
+#include "clock_shift.h"
 #include "error_text.h"
 #include "job_processor.h"
 #include "list_cutting.h"
@@ -111,14 +112,10 @@ std::optional<std::int32_t> ClockShift(const CliOptions& options, const CliServi
         error = "--clock: " + clock.path + " records no shooting time";
         return std::nullopt;
     }
-    const std::optional<TimeValue> shown = InstantOf(clock.shown, false);
-    const TimeValue shift = shown ? *shown - *photo : std::numeric_limits<TimeValue>::max();
-    if (shift < std::numeric_limits<std::int32_t>::min() + 1 ||
-        shift > std::numeric_limits<std::int32_t>::max()) {
+    const std::optional<std::int32_t> shift = ShiftFromClock(*photo, clock.shown);
+    if (!shift)
         error = "--clock: the clock and the photo are more than 68 years apart";
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(shift);
+    return shift;
 }
 
 // Processes one job of the run; false when the file was not done.
