@@ -23,7 +23,10 @@ std::optional<RecordedTime> FirstTime(const Exiv2::XmpData& data, const char* ke
 
 void SetUpPhotoReading() {
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    // exiv2 0.28 reads HEIC and CR3 whenever it was built to; 0.27 has to be asked.
+#if !EXIV2_TEST_VERSION(0, 28, 0)
     Exiv2::enableBMFF(true);
+#endif
     Exiv2::XmpParser::initialize();
 }
 

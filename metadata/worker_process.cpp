@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -85,6 +87,12 @@ std::optional<RecordedTime> FromAnswer(const Answer& answer) {
 
 // The worker's whole life: a path in, an answer out, until the requests end.
 [[noreturn]] void Serve(RecordedTimeReader& inner, int requests, int answers) {
+    // Some formats record a count of seconds that the libraries turn into calendar fields with
+    // the process's zone (exiv2 does so for a Canon CRW's shooting time); the count is the
+    // camera's wall clock read as UTC. In UTC every such conversion gives the camera's own
+    // fields, and every zone rule stays with the engine, where the user's zone is known.
+    ::setenv("TZ", "UTC0", 1);
+    ::tzset();
     if (kLimitMemory) {
         const rlimit memory{kWorkerMemory, kWorkerMemory};
         ::setrlimit(RLIMIT_AS, &memory);

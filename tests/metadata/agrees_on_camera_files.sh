@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks that `stampwright-cli --time-from shot` names real cameras' files by the time exiftool
-# reads from them, in a zone west and one east of UTC. For each file it takes the tag the rule
-# takes (photos: EXIF DateTimeOriginal, then its XMP forms; movies: the phone's creation date,
-# the MTS, DV or AVI recording date, then the movie header date, which is UTC); a file with
-# none of these must keep its modification time, with the report's line saying so.
+# reads from them, in zones west and east of UTC. For each file it takes the tag the rule
+# takes (photos: EXIF DateTimeOriginal, or the time stamp of Canon's older raw format, then its
+# XMP forms; movies: the phone's creation date, the MTS, DV or AVI recording date, then the
+# movie header date, which is UTC); a file with none of these must keep its modification time,
+# with the report's line saying so.
 # Usage: agrees_on_camera_files.sh PATH-TO-stampwright-cli FILE...
 set -euo pipefail
 cli=$1
@@ -11,8 +12,8 @@ shift
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/exiftool_reading.sh"
 
-photo_tags=(EXIF:DateTimeOriginal:wall XMP-exif:DateTimeOriginal:wall
-    XMP-photoshop:DateCreated:wall XMP-xmp:CreateDate:wall)
+photo_tags=(EXIF:DateTimeOriginal:wall CanonRaw:DateTimeOriginal:wall
+    XMP-exif:DateTimeOriginal:wall XMP-photoshop:DateCreated:wall XMP-xmp:CreateDate:wall)
 movie_tags=(Keys:CreationDate:wall H264:DateTimeOriginal:wall DV:DateTimeOriginal:wall
     RIFF:DateTimeOriginal:wall RIFF:DateCreated:wall QuickTime:CreateDate:utc
     Matroska:DateTimeOriginal:utc)
@@ -39,7 +40,7 @@ checked=0
 failures=0
 for file in "$@"; do
     read -r tag kind value <<<"$(recorded_time "$file")" || true
-    for zone in America/New_York Europe/Berlin; do
+    for zone in "${zones[@]}"; do
         report=$(stampwright_report "$cli" "$file" "$zone")
         got=$(stamp_in "$report")
         checked=$((checked + 1))

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes photos and movies with Debian's own tools (ffmpeg, exiftool, heif-enc, and two small Perl
 # scripts that lay out a HEIC and an AVCHD recording date as cameras write them), with a summer
-# and a winter shooting time, and checks in a zone east and one west of UTC that
+# and a winter shooting time, and checks in zones west and east of UTC (Tokyo's has no summer
+# time, Berlin's has) that
 # `stampwright-cli --time-from shot` names each by the time exiftool reads from the same file:
 # a recorded wall clock as it stands, a movie header time (UTC) in the local zone.
 # Usage: agrees_with_exiftool.sh PATH-TO-stampwright-cli
@@ -18,6 +19,13 @@ movie() { ffmpeg -loglevel error -f lavfi -i color=c=red:s=16x16:d=0.2 "$@"; }
 tag() { exiftool -q -overwrite_original "$@"; }
 source "$here/exiftool_reading.sh"
 colons() { echo "${1//-/:}"; }
+# crw WALL: the smallest raw file of the cameras that record their clock as a count of seconds
+# (the header, a root heap holding the image-properties heap, holding the time stamp record).
+crw() {
+    perl -e 'sub heap { my ($tag, $data) = @_; $data . pack("vvVVV", 1, $tag, length $data, 0, length $data) }
+        print "II", pack("V", 26), "HEAPCCDR", pack("V", 0x10002), "\0" x 8,
+            heap(0x300a, heap(0x180e, pack("VVV", $ARGV[0], 0, 0)))' "$(TZ=UTC date -d "$1" +%s)"
+}
 
 # make SEASON WALL UTC: the sample files of one season; each line of the index gives the
 # file, the tag exiftool reads, and whether that tag holds a UTC time.
@@ -32,6 +40,8 @@ make() {
     still "$s-raw.tif" && tag "-DateTimeOriginal=$(colons "$wall")" -Make=NIKON "$s-raw.tif" &&
         mv "$s-raw.tif" "$s-raw.NEF"
     echo "$s-raw.NEF DateTimeOriginal wall"
+    crw "$wall" >"$s-canon.CRW"
+    echo "$s-canon.CRW DateTimeOriginal wall"
     still "$s-heic.jpg" && tag "-DateTimeOriginal=$(colons "$wall")" "$s-heic.jpg" &&
         heif-enc -q 50 "$s-heic.jpg" -o "$s-libheif.heic" >/dev/null &&
         perl "$here/camera_item_locations.pl" "$s-libheif.heic" "$s-camera.heic"
@@ -75,7 +85,7 @@ fallback() {
 } >index
 read -r -a fallbacks <<<"$(fallback)"
 
-for zone in America/New_York Europe/Berlin; do
+for zone in "${zones[@]}"; do
     while read -r file tagname kind; do
         value=$(read_tag "$tagname" "$file")
         expected=$(expected_stamp "$value" "$kind" "$zone")
@@ -95,7 +105,7 @@ for zone in America/New_York Europe/Berlin; do
         fi
     done
 done
-checked=$(( $(wc -l <index) * 2 + ${#fallbacks[@]} * 2 ))
+checked=$(( ($(wc -l <index) + ${#fallbacks[@]}) * ${#zones[@]} ))
 echo "$((checked - failures)) passed, $failures failed"
 # The check for real cameras' files finds the same tags on its own (all but libheif's HEIC,
 # which exiftool reads and exiv2 does not).

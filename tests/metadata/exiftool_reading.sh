@@ -1,6 +1,9 @@
 # Sourced: exiftool's reading of a file's recorded time, and stampwright's name for it, as the
 # comparisons with exiftool need them.
 
+# West of UTC with summer time, east with it, and east without it.
+zones=(America/New_York Europe/Berlin Asia/Tokyo)
+
 # A time as exiftool prints it, as "YYYY-MM-DD HH:MM:SS" (a zone it names is dropped: the
 # recorded wall clock stands as it is); fails for text that is no time.
 normal_time() {

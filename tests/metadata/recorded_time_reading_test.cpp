@@ -169,6 +169,43 @@ TEST(IsolatedReading, AMovieThatSendsMediaInfoLibAwayIsGivenUpOn) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
 }
 
+std::string LittleEndian(std::uint32_t value, int bytes) {
+    std::string data;
+    for (int i = 0; i < bytes; ++i)
+        data.push_back(static_cast<char>(value >> (8 * i)));
+    return data;
+}
+
+// A heap of the camera's raw format: its records' data, then their directory (a count, then
+// per record its tag, size and offset in the heap), then where that directory starts.
+std::string CiffHeap(std::uint16_t tag, const std::string& data) {
+    return data + LittleEndian(1, 2) + LittleEndian(tag, 2) + LittleEndian(data.size(), 4) +
+           LittleEndian(0, 4) + LittleEndian(data.size(), 4);
+}
+
+// The smallest file of that format holding a shooting time: the header, then a root heap
+// whose one record is the image-properties heap, which holds the time stamp record (0x180e:
+// seconds since 1970 of the camera's wall clock, a zone code, zone information).
+std::string MinimalCrw(std::uint32_t cameraSeconds) {
+    const std::string timeStamp = LittleEndian(cameraSeconds, 4) + LittleEndian(0, 8);
+    return "II" + LittleEndian(26, 4) + "HEAPCCDR" + LittleEndian(0x00010002, 4) +
+           std::string(8, '\0') + CiffHeap(0x300a, CiffHeap(0x180e, timeStamp));
+}
+
+// The count is the camera's wall clock as though it were UTC; the libraries turn it into
+// fields with the process's zone, so a name would move with the user's zone.
+TEST(IsolatedReading, ACountOfSecondsGivesTheCamerasClockInEveryZone) {
+    TempDir dir;
+    const std::string path = dir / "CRW_0042.CRW";
+    std::ofstream(path, std::ios::binary) << MinimalCrw(1068485966); // 2003-11-10 17:39:26
+    const RecordedTime camera{2003, 11, 10, 17, 39, 26, false};
+    for (const char* zone : {"UTC", "Europe/Berlin", "America/New_York", "Asia/Tokyo"}) {
+        const testing::ScopedTimeZone scoped(zone);
+        IsolatedReader reader(std::make_unique<MetadataReader>(), std::chrono::seconds(10));
+        EXPECT_EQ(reader.Read(path), camera) << zone;
+    }
+}
+
 TEST(RecordedTimeReading, OnlyRegularFilesAreOpened) {
     TempDir dir;
     ASSERT_EQ(::mkfifo((dir / "pipe.jpg").c_str(), 0600), 0);
