@@ -18,6 +18,12 @@ test_packages=(
     desktop-file-utils man-db groff-base
     libimage-exiftool-perl ffmpeg libheif-examples
 )
+# Debian 13 split libheif's encoders into plugins; Debian 12 builds them into the library.
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+case $release in
+bookworm) ;;
+*) test_packages+=(libheif-plugin-x265) ;;
+esac
 case $set_name in
 build) packages=("${build_packages[@]}") ;;
 all) packages=("${build_packages[@]}" "${test_packages[@]}") ;;

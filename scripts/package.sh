@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package build/stampwright_1.0_<arch>.deb as a packager would: only the
+# Builds the Debian package build/stampwright_1.0+deb<release>_<arch>.deb as a packager would: only the
 # runtime build dependencies, tests off, in a folder of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -67,16 +67,21 @@ make() {
 }
 
 # Files that record no shooting time keep their modification time, said first in the report.
-# exiv2 0.27.6 finds no Exif item in HEIC files as libheif writes them (with a base offset in
-# each item location), while it reads cameras' layout (above); such a file falls back.
 fallback() {
     still "only-ifd0.jpg" && tag '-ModifyDate=2011:11:11 11:11:11' "only-ifd0.jpg"
     movie -f mpegts "no-date.mts"
     printf 'not a photo' >"garbage.JPG"
+    touch -d '2009-02-03 04:05:06 UTC' only-ifd0.jpg no-date.mts garbage.JPG
+    echo only-ifd0.jpg no-date.mts garbage.JPG
+}
+
+# exiv2 0.27.6 finds no Exif item in a HEIC as libheif writes it (with a base offset in each
+# item location), while it reads cameras' layout (above); exiv2 0.28 reads both. Such a file
+# is named by the time exiftool reads or falls back with the report saying so, never wrongly.
+libheif_heic() {
     still base.jpg && tag '-DateTimeOriginal=2008:07:12 15:28:02' base.jpg &&
         heif-enc -q 50 base.jpg -o libheif.heic >/dev/null
-    touch -d '2009-02-03 04:05:06 UTC' only-ifd0.jpg no-date.mts garbage.JPG libheif.heic
-    echo only-ifd0.jpg no-date.mts garbage.JPG libheif.heic
+    touch -d '2009-02-03 04:05:06 UTC' libheif.heic
 }
 
 {
@@ -84,6 +89,7 @@ fallback() {
     make winter "2008-01-12 09:05:07" "2008-01-12 08:05:07"
 } >index
 read -r -a fallbacks <<<"$(fallback)"
+libheif_heic
 
 for zone in "${zones[@]}"; do
     while read -r file tagname kind; do
@@ -95,9 +101,12 @@ for zone in "${zones[@]}"; do
             failures=$((failures + 1))
         fi
     done <index
-    for file in "${fallbacks[@]}"; do
+    for file in "${fallbacks[@]}" libheif.heic; do
         report=$(stampwright_report "$cli" "$file" "$zone")
         expected=$(TZ=$zone date -d '2009-02-03 04:05:06 UTC' +%Y%m%d_%H%M%S)
+        if [ "$file" = libheif.heic ] && [ "$(stamp_in "$report")" = 20080712_152802 ]; then
+            continue
+        fi
         if ! grep -qx "REM No shooting time recorded in \"$file\"; its modification time is used." <<<"$report" ||
             ! grep -q "^ren \"$file\" \"$expected" <<<"$report"; then
             echo "$zone $file: expected the modification time $expected with its REM line" >&2
@@ -105,10 +114,9 @@ for zone in "${zones[@]}"; do
         fi
     done
 done
-checked=$(( ($(wc -l <index) + ${#fallbacks[@]}) * ${#zones[@]} ))
+checked=$(( ($(wc -l <index) + ${#fallbacks[@]} + 1) * ${#zones[@]} ))
 echo "$((checked - failures)) passed, $failures failed"
-# The check for real cameras' files finds the same tags on its own (all but libheif's HEIC,
-# which exiftool reads and exiv2 does not).
-read -r -a camera_like <<<"$(cut -d' ' -f1 index | tr '\n' ' ') ${fallbacks[*]/libheif.heic/}"
+# The check for real cameras' files finds the same tags on its own.
+read -r -a camera_like <<<"$(cut -d' ' -f1 index | tr '\n' ' ') ${fallbacks[*]}"
 bash "$here/agrees_on_camera_files.sh" "$cli" "${camera_like[@]}" || failures=$((failures + 1))
 [ "$failures" -eq 0 ]

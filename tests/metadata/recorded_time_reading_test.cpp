@@ -162,13 +162,6 @@ TEST(IsolatedReading, AnswersGivenBeforeAWorkerDiedAreKept) {
     }
 }
 
-TEST(IsolatedReading, AMovieThatSendsMediaInfoLibAwayIsGivenUpOn) {
-    IsolatedReader reader(std::make_unique<MetadataReader>(), std::chrono::seconds(10));
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(reader.Read(STAMPWRIGHT_HOSTILE_FILES "/mediainfo-runs-away.mov"), std::nullopt);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
-}
-
 std::string LittleEndian(std::uint32_t value, int bytes) {
     std::string data;
     for (int i = 0; i < bytes; ++i)
@@ -204,6 +197,21 @@ TEST(IsolatedReading, ACountOfSecondsGivesTheCamerasClockInEveryZone) {
         IsolatedReader reader(std::make_unique<MetadataReader>(), std::chrono::seconds(10));
         EXPECT_EQ(reader.Read(path), camera) << zone;
     }
+}
+
+// MediaInfoLib 23.04 loops on this file until its memory runs out; 25.04 reads a date from it.
+// Either way the answer comes within the patience, and the next file is read as usual.
+TEST(IsolatedReading, AMovieThatSendsMediaInfoLibAwayIsGivenUpOn) {
+    TempDir dir;
+    const std::string photo = dir / "CRW_0042.CRW";
+    std::ofstream(photo, std::ios::binary) << MinimalCrw(1068485966);
+    IsolatedReader reader(std::make_unique<MetadataReader>(), std::chrono::seconds(10));
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<RecordedTime> movie =
+        reader.Read(STAMPWRIGHT_HOSTILE_FILES "/mediainfo-runs-away.mov");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    EXPECT_TRUE((!movie || *movie == RecordedTime{2008, 7, 12, 10, 0, 0, true}));
+    EXPECT_EQ(reader.Read(photo), (RecordedTime{2003, 11, 10, 17, 39, 26, false}));
 }
 
 TEST(RecordedTimeReading, OnlyRegularFilesAreOpened) {

@@ -298,14 +298,17 @@ void RunawayMovie() {
     fs::remove(work.Path() / "list.txt");
     fs::remove(work.Path() / "report.txt");
     const Census after = TakeCensus(work.Path());
+    // MediaInfoLib 23.04 runs away on this file and it falls back; 25.04 reads its 2008 date.
     const bool fellBack = Contains(run.report, "MVI_0666.MOV\"; its modification time is used.");
+    const int named = CountRenamed(work.Path());
     Print({"movie that sends a metadata library away",
            "567-byte MOV found by fuzzing; stampwright-cli --rename --time-from shot", before.files,
            after.files, after.IntactAgainst(before),
            "exit " + std::to_string(run.status) + " after " + std::to_string(seconds.count()) +
-               " s; " + (fellBack ? "its modification time used, " : "not said, ") +
-               std::to_string(CountRenamed(work.Path())) + " photos renamed by their own times"},
-          run.status == 0 && fellBack && after.IntactAgainst(before));
+               " s; the movie " +
+               (fellBack ? "fell back to its modification time" : "was read by this library") +
+               ", " + std::to_string(named) + " files named by their 2008 shooting times"},
+          run.status == 0 && named == (fellBack ? 2 : 3) && after.IntactAgainst(before));
 }
 
 void OddNamesThroughTheChooser() {
