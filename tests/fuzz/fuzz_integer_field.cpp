@@ -2,6 +2,8 @@
 // in decimal.
 #include "integer_field.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 

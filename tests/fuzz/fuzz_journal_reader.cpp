@@ -2,6 +2,8 @@
 // change taken from it keeps its file in its own folder and writes back to the same change.
 #include "journal_text.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

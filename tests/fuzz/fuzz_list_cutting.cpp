@@ -2,6 +2,8 @@
 // or zero byte and no leading blank, and the entries appear in text order.
 #include "list_cutting.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 

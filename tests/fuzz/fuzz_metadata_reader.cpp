@@ -4,6 +4,8 @@
 #include "metadata_reader.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>

@@ -2,6 +2,8 @@
 // or none for a negative time), "_", the initials, the serial digits and the old extension.
 #include "new_name.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 

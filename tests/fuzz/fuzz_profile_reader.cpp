@@ -2,6 +2,8 @@
 // written into it reads back as written.
 #include "profile_text.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
