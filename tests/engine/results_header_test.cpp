@@ -1,8 +1,8 @@
 #include "file_fixture.h"
 #include "results_header.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <regex>
 
 namespace stampwright {
 namespace {
@@ -75,11 +75,9 @@ TEST(ResultsHeader, DateOutsideCalendarLeavesTheLineEmpty) {
 
 TEST(ResultsHeader, ThisBuildUsesTheCompilersDateAndTimeForms) {
     const BuildStamp build = ThisBuild();
-    EXPECT_TRUE(std::regex_match(std::string(build.date),
-                                 std::regex("(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-                                            "[ 1-3][0-9] [0-9]{4}")));
-    EXPECT_TRUE(
-        std::regex_match(std::string(build.time), std::regex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]")));
+    EXPECT_THAT(build.date, ::testing::MatchesRegex("(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|"
+                                                    "Nov|Dec) [ 1-3][0-9] [0-9]{4}"));
+    EXPECT_THAT(build.time, ::testing::MatchesRegex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]"));
 }
 
 } // namespace

@@ -162,7 +162,7 @@ TEST(IsolatedReading, AnswersGivenBeforeAWorkerDiedAreKept) {
     }
 }
 
-std::string LittleEndian(std::uint32_t value, int bytes) {
+std::string LittleEndian(std::uint64_t value, int bytes) {
     std::string data;
     for (int i = 0; i < bytes; ++i)
         data.push_back(static_cast<char>(value >> (8 * i)));
