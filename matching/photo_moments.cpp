@@ -68,21 +68,35 @@ std::set<PhotoPair> CandidatePairs(const std::vector<MomentPhoto>& reference,
     return pairs;
 }
 
-// The strongest match of one photo to the other camera's photos taken more than kNearSeconds
-// from `partner`.
-int StrongestFarMatch(const std::map<PhotoPair, int>& strengths, const PhotoPair& pair,
-                      const std::vector<MomentPhoto>& reference,
-                      const std::vector<MomentPhoto>& other) {
-    int strongest = 0;
-    for (const auto& [candidate, strength] : strengths) {
-        const bool sameReference = candidate.first == pair.first;
-        const bool sameOther = candidate.second == pair.second;
-        if (sameOther && std::llabs(reference[candidate.first].time - reference[pair.first].time) >
-                             kNearSeconds) {
-            strongest = std::max(strongest, strength);
+// The geometrically checked pairs, also listed per photo of either camera.
+struct CheckedPairs {
+    std::vector<std::pair<PhotoPair, int>> strengths;
+    std::map<std::size_t, std::vector<std::pair<std::size_t, int>>> ofReference;
+    std::map<std::size_t, std::vector<std::pair<std::size_t, int>>> ofOther;
+};
+
+CheckedPairs CheckPairs(const std::vector<MomentPhoto>& reference,
+                        const std::vector<MomentPhoto>& other) {
+    CheckedPairs checked;
+    for (const PhotoPair& pair : CandidatePairs(reference, other)) {
+        const int strength =
+            GeometricMatches(*reference[pair.first].features, *other[pair.second].features);
+        if (strength > 0) {
+            checked.strengths.push_back({pair, strength});
+            checked.ofReference[pair.first].emplace_back(pair.second, strength);
+            checked.ofOther[pair.second].emplace_back(pair.first, strength);
         }
-        if (sameReference &&
-            std::llabs(other[candidate.second].time - other[pair.second].time) > kNearSeconds) {
+    }
+    return checked;
+}
+
+// The strongest match of one of the pair's photos to the other camera's photos taken more
+// than kNearSeconds from its partner.
+int StrongestFarMatch(const std::vector<std::pair<std::size_t, int>>& matches,
+                      const std::vector<MomentPhoto>& photos, std::size_t partner) {
+    int strongest = 0;
+    for (const auto& [index, strength] : matches) {
+        if (std::llabs(photos[index].time - photos[partner].time) > kNearSeconds) {
             strongest = std::max(strongest, strength);
         }
     }
@@ -102,8 +116,11 @@ MutualBest(const std::vector<std::pair<PhotoPair, int>>& pairs) {
     std::set<std::size_t> takenReference;
     std::set<std::size_t> takenOther;
     for (const auto& [pair, strength] : pairs) {
+        // Of equally strong pairs, the first one takes both photos.
         if (strength == bestOfReference[pair.first] && strength == bestOfOther[pair.second] &&
-            takenReference.insert(pair.first).second && takenOther.insert(pair.second).second) {
+            !takenReference.contains(pair.first) && !takenOther.contains(pair.second)) {
+            takenReference.insert(pair.first);
+            takenOther.insert(pair.second);
             kept.push_back({pair, strength});
         }
     }
@@ -114,17 +131,13 @@ MutualBest(const std::vector<std::pair<PhotoPair, int>>& pairs) {
 
 std::vector<ClockVote> PhotoMomentVotes(const std::vector<MomentPhoto>& reference,
                                         const std::vector<MomentPhoto>& other) {
-    std::map<PhotoPair, int> strengths;
-    for (const PhotoPair& pair : CandidatePairs(reference, other)) {
-        const int strength =
-            GeometricMatches(*reference[pair.first].features, *other[pair.second].features);
-        if (strength > 0) {
-            strengths[pair] = strength;
-        }
-    }
+    const CheckedPairs checked = CheckPairs(reference, other);
     std::vector<std::pair<PhotoPair, int>> specific;
-    for (const auto& [pair, strength] : strengths) {
-        if (strength > kClearMargin * StrongestFarMatch(strengths, pair, reference, other)) {
+    for (const auto& [pair, strength] : checked.strengths) {
+        const int far =
+            std::max(StrongestFarMatch(checked.ofReference.at(pair.first), other, pair.second),
+                     StrongestFarMatch(checked.ofOther.at(pair.second), reference, pair.first));
+        if (strength > kClearMargin * far) {
             specific.push_back({pair, strength});
         }
     }
