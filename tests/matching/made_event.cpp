@@ -102,33 +102,27 @@ std::vector<Shot> Joined(std::vector<Shot> first, const std::vector<Shot>& secon
 }
 
 CameraLook Reference() {
-    CameraLook look;
-    look.noise = 2;
-    return look;
+    return {.noise = 2};
 }
 
 CameraLook Fast() {
-    CameraLook look;
-    look.crop = {0.1, 0.05, 0.85, 0.9};
-    look.width = 300;
-    look.gain = 1.2;
-    look.offset = -20;
-    look.noise = 4;
-    look.quality = 70;
-    look.clockError = 137;
-    return look;
+    return {.crop = {0.1, 0.05, 0.85, 0.9},
+            .width = 300,
+            .gain = 1.2,
+            .offset = -20,
+            .noise = 4,
+            .quality = 70,
+            .clockError = 137};
 }
 
 CameraLook Reset() {
-    CameraLook look;
-    look.crop = {0.2, 0.2, 0.75, 0.75};
-    look.width = 360;
-    look.gain = 0.8;
-    look.offset = 30;
-    look.noise = 6;
-    look.quality = 60;
-    look.clockError = -(3 * 86400 + 4 * 3600 + 5);
-    return look;
+    return {.crop = {0.2, 0.2, 0.75, 0.75},
+            .width = 360,
+            .gain = 0.8,
+            .offset = 30,
+            .noise = 6,
+            .quality = 60,
+            .clockError = -(3 * 86400 + 4 * 3600 + 5)};
 }
 
 CameraFiles MakeCamera(const TempDir& folder, const std::string& name, const CameraLook& look,

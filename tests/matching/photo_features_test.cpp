@@ -94,12 +94,8 @@ TEST(PhotoFeatures, CutJpegDecodesSafely) {
 // One scene through two different cameras shares many features that one geometry explains;
 // two scenes share none.
 TEST(GeometricMatch, SameSceneMatchesOtherSceneDoesNot) {
-    CameraLook other;
-    other.crop = {0.1, 0.1, 0.8, 0.8};
-    other.width = 360;
-    other.gain = 1.2;
-    other.noise = 5;
-    other.quality = 60;
+    const CameraLook other{
+        .crop = {0.1, 0.1, 0.8, 0.8}, .width = 360, .gain = 1.2, .noise = 5, .quality = 60};
     const auto first = FeaturesOfPicture(Photograph(DrawScene(5), CameraLook{}, 0));
     const auto same = FeaturesOfPicture(Photograph(DrawScene(5), other, 1));
     const auto different = FeaturesOfPicture(Photograph(DrawScene(6), other, 1));
