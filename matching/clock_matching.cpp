@@ -6,6 +6,7 @@
 #include "visual_words.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace stampwright {
 namespace {
@@ -46,6 +47,9 @@ PhotosPerCamera(std::size_t cameras, const std::vector<ReadPhoto>& photos,
 
 std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
                                      const PhotoFeatureReader& read) {
+    if (cameras.size() < 2) {
+        return {}; // no camera to match against the reference: spare reading its photos
+    }
     const std::vector<ReadPhoto> photos = ReadPhotos(cameras, read);
     std::vector<const PhotoFeatures*> features;
     for (const ReadPhoto& photo : photos) {

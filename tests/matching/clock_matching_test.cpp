@@ -119,5 +119,15 @@ TEST(ClockMatching, ReadsEachFileThroughTheGivenReader) {
     EXPECT_EQ(asked.size(), 8u);
 }
 
+// Only cameras after the reference get answers; with none there is nothing to read.
+TEST(ClockMatching, NoCameraAfterTheReferenceGivesNoAnswer) {
+    const auto unread = [](const std::string& path) -> std::optional<PhotoFeatures> {
+        ADD_FAILURE() << path;
+        return std::nullopt;
+    };
+    EXPECT_TRUE(MatchClocks({}, unread).empty());
+    EXPECT_TRUE(MatchClocks({{"Cam1", {{"a.jpg", kStart}}}}, unread).empty());
+}
+
 } // namespace
 } // namespace stampwright
