@@ -91,6 +91,17 @@ TEST(PhotoFeatures, CutJpegDecodesSafely) {
     }
 }
 
+// A JPEG whose header claims 65500 x 65500 pixels is decoded at an eighth of that, in
+// bounded memory, and its missing data shows nothing to match.
+TEST(PhotoFeatures, ClaimedGiantGivesNothingToMatch) {
+    std::string jpeg = Photograph(DrawScene(4), CameraLook{}, 0);
+    const std::size_t frame = jpeg.find("\xff\xc0");
+    ASSERT_NE(frame, std::string::npos);
+    jpeg.replace(frame + 5, 4, "\xff\xdc\xff\xdc");
+    const auto features = FeaturesOfPicture(jpeg);
+    EXPECT_TRUE(!features || features->Count() == 0);
+}
+
 // One scene through two different cameras shares many features that one geometry explains;
 // two scenes share none.
 TEST(GeometricMatch, SameSceneMatchesOtherSceneDoesNot) {
