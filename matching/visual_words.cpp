@@ -17,7 +17,7 @@ constexpr int kLargestVocabulary = 256;
 constexpr int kSamplesPerWord = 8;
 constexpr std::size_t kMostSamples = 40000;
 constexpr int kLearningRounds = 6;
-constexpr int kDescriptorBits = PhotoFeatures::kDescriptorBytes * 8;
+constexpr std::size_t kDescriptorBits = PhotoFeatures::kDescriptorBytes * 8;
 
 // Every photo's descriptors taken at an even stride, at most kMostSamples in all.
 cv::Mat Samples(const std::vector<const PhotoFeatures*>& photos) {
@@ -49,8 +49,35 @@ std::vector<int> NearestWords(const cv::Mat& descriptors, const cv::Mat& words) 
     return nearest;
 }
 
-// k-majority: k-means for binary descriptors, where each word becomes the bitwise majority
-// of the samples nearest to it. Starts from samples at an even stride.
+// Moves each word to the bitwise majority of the samples nearest to it; a word that no
+// sample is nearest to stays where it is.
+void MoveToMajorities(const cv::Mat& samples, const std::vector<int>& nearest, cv::Mat& words) {
+    const auto count = static_cast<std::size_t>(words.rows);
+    std::vector<std::array<int, kDescriptorBits>> ones(count);
+    std::vector<int> members(count, 0);
+    for (int row = 0; row < samples.rows; ++row) {
+        const auto word = static_cast<std::size_t>(nearest[static_cast<std::size_t>(row)]);
+        ++members[word];
+        const std::uint8_t* bytes = samples.ptr<std::uint8_t>(row);
+        for (std::size_t bit = 0; bit < kDescriptorBits; ++bit) {
+            ones[word][bit] += (bytes[bit / 8] >> (bit % 8)) & 1;
+        }
+    }
+    for (std::size_t word = 0; word < count; ++word) {
+        if (members[word] == 0) {
+            continue;
+        }
+        std::uint8_t* bytes = words.ptr<std::uint8_t>(static_cast<int>(word));
+        std::fill(bytes, bytes + PhotoFeatures::kDescriptorBytes, std::uint8_t{0});
+        for (std::size_t bit = 0; bit < kDescriptorBits; ++bit) {
+            if (2 * ones[word][bit] > members[word]) {
+                bytes[bit / 8] = static_cast<std::uint8_t>(bytes[bit / 8] | (1 << (bit % 8)));
+            }
+        }
+    }
+}
+
+// k-majority, the k-means of binary descriptors, started from samples at an even stride.
 cv::Mat LearnWords(const cv::Mat& samples) {
     const int count = std::clamp(samples.rows / kSamplesPerWord, 1, kLargestVocabulary);
     cv::Mat words(0, PhotoFeatures::kDescriptorBytes, CV_8U);
@@ -58,30 +85,7 @@ cv::Mat LearnWords(const cv::Mat& samples) {
         words.push_back(samples.row(word * (samples.rows / count)));
     }
     for (int round = 0; round < kLearningRounds; ++round) {
-        const std::vector<int> nearest = NearestWords(samples, words);
-        std::vector<std::array<int, kDescriptorBits>> ones(static_cast<std::size_t>(count));
-        std::vector<int> members(static_cast<std::size_t>(count), 0);
-        for (int row = 0; row < samples.rows; ++row) {
-            const auto word = static_cast<std::size_t>(nearest[static_cast<std::size_t>(row)]);
-            ++members[word];
-            const std::uint8_t* bytes = samples.ptr<std::uint8_t>(row);
-            for (int bit = 0; bit < kDescriptorBits; ++bit) {
-                ones[word][static_cast<std::size_t>(bit)] += (bytes[bit / 8] >> (bit % 8)) & 1;
-            }
-        }
-        for (int word = 0; word < count; ++word) {
-            const auto index = static_cast<std::size_t>(word);
-            if (members[index] == 0) {
-                continue; // keeps its old place
-            }
-            std::uint8_t* bytes = words.ptr<std::uint8_t>(word);
-            std::fill(bytes, bytes + PhotoFeatures::kDescriptorBytes, std::uint8_t{0});
-            for (int bit = 0; bit < kDescriptorBits; ++bit) {
-                if (2 * ones[index][static_cast<std::size_t>(bit)] > members[index]) {
-                    bytes[bit / 8] = static_cast<std::uint8_t>(bytes[bit / 8] | (1 << (bit % 8)));
-                }
-            }
-        }
+        MoveToMajorities(samples, NearestWords(samples, words), words);
     }
     return words;
 }
