@@ -64,10 +64,6 @@ std::vector<Route> RoutesTo(const PairAnswers& pairs, int camera) {
     return routes;
 }
 
-std::string Seconds(double seconds) {
-    return std::to_string(std::lround(seconds)) + " s";
-}
-
 ClockAnswer CheckedDirect(const ClockAnswer& direct, const std::vector<Route>& routes,
                           const std::vector<std::string>& names, int camera) {
     const double tolerance = std::max(direct.width, kLeastTolerance);
@@ -75,7 +71,7 @@ ClockAnswer CheckedDirect(const ClockAnswer& direct, const std::vector<Route>& r
         const double apart = std::fabs(route.shift - direct.exactShift);
         if (apart > tolerance) {
             return UnknownAnswer("the loop " + names[0] + " to " + names[route.between] + " to " +
-                                     names[camera] + " disagrees by " + Seconds(apart),
+                                     names[camera] + " disagrees by " + SecondsText(apart),
                                  true);
         }
     }
@@ -96,7 +92,7 @@ ClockAnswer AnswerThroughRoutes(const ClockAnswer& direct, std::vector<Route> ro
         const double apart = std::fabs(route.shift - strongest->shift);
         if (apart > std::max({route.width, strongest->width, kLeastTolerance})) {
             return UnknownAnswer("the routes through " + names[strongest->between] + " and " +
-                                     names[route.between] + " disagree by " + Seconds(apart),
+                                     names[route.between] + " disagree by " + SecondsText(apart),
                                  true);
         }
     }

@@ -10,6 +10,10 @@ int ClockAnswer::Spread() const {
     return static_cast<int>(std::lround(width));
 }
 
+std::string SecondsText(double seconds) {
+    return std::to_string(std::lround(seconds)) + " s";
+}
+
 ClockAnswer UnknownAnswer(std::string reason, bool contradictory) {
     ClockAnswer answer;
     answer.unknownReason = std::move(reason);

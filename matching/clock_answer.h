@@ -27,6 +27,9 @@ struct ClockAnswer {
 // An answer that is unknown for `reason`.
 ClockAnswer UnknownAnswer(std::string reason, bool contradictory);
 
+// Seconds for a reason's text, rounded to the clocks' whole seconds: "12 s".
+std::string SecondsText(double seconds);
+
 // The answer a peak gives once rounded to whole seconds; unknown where the shift lies beyond
 // what a time change can hold.
 ClockAnswer RoundedAnswer(double exactShift, double width, int moments);

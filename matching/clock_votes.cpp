@@ -35,10 +35,6 @@ std::vector<Peak> PeaksOf(std::vector<ClockVote> votes) {
     return peaks;
 }
 
-std::string Seconds(double seconds) {
-    return std::to_string(std::lround(seconds)) + " s";
-}
-
 std::string Moments(int count) {
     return std::to_string(count) + (count == 1 ? " moment" : " moments");
 }
@@ -61,7 +57,7 @@ ClockAnswer AnswerFromVotes(std::vector<ClockVote> votes, std::string_view other
     if (peaks.size() > 1 && peaks[1].weight >= kRivalShare * best.weight) {
         const double apart = std::fabs(peaks[1].weightedShifts / peaks[1].weight -
                                        best.weightedShifts / best.weight);
-        return UnknownAnswer("two shifts " + Seconds(apart) +
+        return UnknownAnswer("two shifts " + SecondsText(apart) +
                                  " apart fit the moments in common with " + name +
                                  " almost equally well",
                              true);
@@ -69,7 +65,7 @@ ClockAnswer AnswerFromVotes(std::vector<ClockVote> votes, std::string_view other
     const double width = best.highest - best.lowest;
     if (std::lround(width) > kWidestSpread) {
         return UnknownAnswer(
-            "the moments in common with " + name + " spread over " + Seconds(width), true);
+            "the moments in common with " + name + " spread over " + SecondsText(width), true);
     }
     return RoundedAnswer(best.weightedShifts / best.weight, width, best.moments);
 }
