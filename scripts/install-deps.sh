@@ -9,6 +9,8 @@ build_packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libgl-dev libxcb1-dev
     libexiv2-dev libmediainfo-dev
+    libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
+    libopencv-features2d-dev libopencv-calib3d-dev
     dpkg-dev file
 )
 test_packages=(

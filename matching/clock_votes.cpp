@@ -1,0 +1,73 @@
+#include "clock_votes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace stampwright {
+namespace {
+
+struct Peak {
+    double weight = 0;
+    double weightedShifts = 0;
+    double lowest = 0;
+    double highest = 0;
+    int moments = 0;
+};
+
+// Sorted votes cut wherever two neighbours lie further apart than kPeakJoinSeconds.
+std::vector<Peak> PeaksOf(std::vector<ClockVote> votes) {
+    std::sort(votes.begin(), votes.end(),
+              [](const ClockVote& a, const ClockVote& b) { return a.shift < b.shift; });
+    std::vector<Peak> peaks;
+    for (const ClockVote& vote : votes) {
+        if (peaks.empty() || vote.shift - peaks.back().highest > kPeakJoinSeconds) {
+            peaks.push_back({0, 0, vote.shift, vote.shift, 0});
+        }
+        Peak& peak = peaks.back();
+        peak.weight += vote.weight;
+        peak.weightedShifts += vote.weight * vote.shift;
+        peak.highest = vote.shift;
+        ++peak.moments;
+    }
+    std::sort(peaks.begin(), peaks.end(),
+              [](const Peak& a, const Peak& b) { return a.weight > b.weight; });
+    return peaks;
+}
+
+std::string Moments(int count) {
+    return std::to_string(count) + (count == 1 ? " moment" : " moments");
+}
+
+} // namespace
+
+ClockAnswer AnswerFromVotes(std::vector<ClockVote> votes, std::string_view other) {
+    std::erase_if(votes, [](const ClockVote& vote) {
+        return !(vote.weight > 0) || !std::isfinite(vote.weight) || !std::isfinite(vote.shift);
+    });
+    const std::string name(other);
+    if (votes.empty()) {
+        return UnknownAnswer("no moment in common with " + name, false);
+    }
+    const std::vector<Peak> peaks = PeaksOf(std::move(votes));
+    const Peak& best = peaks.front();
+    if (best.moments < kFewestMoments) {
+        return UnknownAnswer("only " + Moments(best.moments) + " in common with " + name, false);
+    }
+    if (peaks.size() > 1 && peaks[1].weight >= kRivalShare * best.weight) {
+        const double apart = std::fabs(peaks[1].weightedShifts / peaks[1].weight -
+                                       best.weightedShifts / best.weight);
+        return UnknownAnswer("two shifts " + SecondsText(apart) +
+                                 " apart fit the moments in common with " + name +
+                                 " almost equally well",
+                             true);
+    }
+    const double width = best.highest - best.lowest;
+    if (std::lround(width) > kWidestSpread) {
+        return UnknownAnswer(
+            "the moments in common with " + name + " spread over " + SecondsText(width), true);
+    }
+    return RoundedAnswer(best.weightedShifts / best.weight, width, best.moments);
+}
+
+} // namespace stampwright

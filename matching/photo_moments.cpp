@@ -1,0 +1,152 @@
+#include "photo_moments.h"
+
+#include "geometric_match.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace stampwright {
+namespace {
+
+// Each photo's likeliest partners are checked, and the likeliest one taken far in time from
+// the first of them, so that a backdrop's matches at other times are seen.
+constexpr std::size_t kLikeliestPartners = 4;
+constexpr TimeValue kNearSeconds = 30;
+constexpr int kClearMargin = 2;
+
+using PhotoPair = std::pair<std::size_t, std::size_t>; // (reference, other)
+
+bool Usable(const MomentPhoto& photo) {
+    return photo.features->Count() > 0;
+}
+
+// The photos of `among` worth checking against `photo`, by likeness.
+std::vector<std::size_t> LikeliestPartners(const MomentPhoto& photo,
+                                           const std::vector<MomentPhoto>& among) {
+    std::vector<std::pair<float, std::size_t>> ranked;
+    for (std::size_t index = 0; index < among.size(); ++index) {
+        const float likeness = Likeness(*photo.signature, *among[index].signature);
+        if (Usable(among[index]) && likeness > 0) {
+            ranked.emplace_back(likeness, index);
+        }
+    }
+    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+        return a.first > b.first || (a.first == b.first && a.second < b.second);
+    });
+    std::vector<std::size_t> partners;
+    for (const auto& [likeness, index] : ranked) {
+        if (partners.size() < kLikeliestPartners) {
+            partners.push_back(index);
+        } else if (std::llabs(among[index].time - among[partners.front()].time) > kNearSeconds) {
+            partners.push_back(index);
+            break;
+        }
+    }
+    return partners;
+}
+
+std::set<PhotoPair> CandidatePairs(const std::vector<MomentPhoto>& reference,
+                                   const std::vector<MomentPhoto>& other) {
+    std::set<PhotoPair> pairs;
+    for (std::size_t index = 0; index < other.size(); ++index) {
+        if (Usable(other[index])) {
+            for (std::size_t partner : LikeliestPartners(other[index], reference)) {
+                pairs.emplace(partner, index);
+            }
+        }
+    }
+    for (std::size_t index = 0; index < reference.size(); ++index) {
+        if (Usable(reference[index])) {
+            for (std::size_t partner : LikeliestPartners(reference[index], other)) {
+                pairs.emplace(index, partner);
+            }
+        }
+    }
+    return pairs;
+}
+
+// The geometrically checked pairs, also listed per photo of either camera.
+struct CheckedPairs {
+    std::vector<std::pair<PhotoPair, int>> strengths;
+    std::map<std::size_t, std::vector<std::pair<std::size_t, int>>> ofReference;
+    std::map<std::size_t, std::vector<std::pair<std::size_t, int>>> ofOther;
+};
+
+CheckedPairs CheckPairs(const std::vector<MomentPhoto>& reference,
+                        const std::vector<MomentPhoto>& other) {
+    CheckedPairs checked;
+    for (const PhotoPair& pair : CandidatePairs(reference, other)) {
+        const int strength =
+            GeometricMatches(*reference[pair.first].features, *other[pair.second].features);
+        if (strength > 0) {
+            checked.strengths.push_back({pair, strength});
+            checked.ofReference[pair.first].emplace_back(pair.second, strength);
+            checked.ofOther[pair.second].emplace_back(pair.first, strength);
+        }
+    }
+    return checked;
+}
+
+// The strongest match of one of the pair's photos to the other camera's photos taken more
+// than kNearSeconds from its partner.
+int StrongestFarMatch(const std::vector<std::pair<std::size_t, int>>& matches,
+                      const std::vector<MomentPhoto>& photos, std::size_t partner) {
+    int strongest = 0;
+    for (const auto& [index, strength] : matches) {
+        if (std::llabs(photos[index].time - photos[partner].time) > kNearSeconds) {
+            strongest = std::max(strongest, strength);
+        }
+    }
+    return strongest;
+}
+
+// Keeps each photo's strongest pair only, and only where it is its partner's strongest too.
+std::vector<std::pair<PhotoPair, int>>
+MutualBest(const std::vector<std::pair<PhotoPair, int>>& pairs) {
+    std::map<std::size_t, int> bestOfReference;
+    std::map<std::size_t, int> bestOfOther;
+    for (const auto& [pair, strength] : pairs) {
+        bestOfReference[pair.first] = std::max(bestOfReference[pair.first], strength);
+        bestOfOther[pair.second] = std::max(bestOfOther[pair.second], strength);
+    }
+    std::vector<std::pair<PhotoPair, int>> kept;
+    std::set<std::size_t> takenReference;
+    std::set<std::size_t> takenOther;
+    for (const auto& [pair, strength] : pairs) {
+        // Of equally strong pairs, the first one takes both photos.
+        if (strength == bestOfReference[pair.first] && strength == bestOfOther[pair.second] &&
+            !takenReference.contains(pair.first) && !takenOther.contains(pair.second)) {
+            takenReference.insert(pair.first);
+            takenOther.insert(pair.second);
+            kept.push_back({pair, strength});
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
+std::vector<ClockVote> PhotoMomentVotes(const std::vector<MomentPhoto>& reference,
+                                        const std::vector<MomentPhoto>& other) {
+    const CheckedPairs checked = CheckPairs(reference, other);
+    std::vector<std::pair<PhotoPair, int>> specific;
+    for (const auto& [pair, strength] : checked.strengths) {
+        const int far =
+            std::max(StrongestFarMatch(checked.ofReference.at(pair.first), other, pair.second),
+                     StrongestFarMatch(checked.ofOther.at(pair.second), reference, pair.first));
+        if (strength > kClearMargin * far) {
+            specific.push_back({pair, strength});
+        }
+    }
+    std::vector<ClockVote> votes;
+    for (const auto& [pair, strength] : MutualBest(specific)) {
+        votes.push_back({static_cast<double>(reference[pair.first].time - other[pair.second].time),
+                         static_cast<double>(strength)});
+    }
+    return votes;
+}
+
+} // namespace stampwright

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "clock_votes.h"
+#include "photo_features.h"
+#include "time_stamp.h"
+#include "visual_words.h"
+
+#include <vector>
+
+namespace stampwright {
+
+// A photo as the matching sees it: when its camera says it was taken, and its look.
+struct MomentPhoto {
+    TimeValue time = 0;
+    const PhotoFeatures* features = nullptr;
+    const PhotoSignature* signature = nullptr;
+};
+
+// The moments two cameras' photos share, each a vote for the reference's time minus the
+// other's, weighted by how many features the pair shares. Only the likeliest pairs by
+// signature are checked geometrically, and a pair counts only where it is specific to its
+// moment: it must clearly beat what each of its photos shares with the other camera's photos
+// taken far from its partner (a backdrop that matches at every time proves nothing), and be
+// each photo's best match, so that a burst of shots is one moment.
+std::vector<ClockVote> PhotoMomentVotes(const std::vector<MomentPhoto>& reference,
+                                        const std::vector<MomentPhoto>& other);
+
+} // namespace stampwright

@@ -1,0 +1,133 @@
+#include "clock_matching.h"
+#include "file_fixture.h"
+#include "made_event.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace stampwright {
+namespace {
+
+using testing::Backdrop;
+using testing::Fast;
+using testing::Joined;
+using testing::kStart;
+using testing::MakeCamera;
+using testing::Moments;
+using testing::Reference;
+using testing::Reset;
+using testing::TempDir;
+
+struct Expected {
+    std::optional<std::int32_t> shift;
+    int moments;
+    std::string reason;
+};
+
+void ExpectAnswers(const std::vector<ClockAnswer>& answers, const std::vector<Expected>& expected) {
+    ASSERT_EQ(answers.size(), expected.size());
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        EXPECT_EQ(answers[i].shift, expected[i].shift)
+            << "camera " << i + 2 << ": " << answers[i].unknownReason;
+        EXPECT_EQ(answers[i].unknownReason, expected[i].reason) << "camera " << i + 2;
+        if (expected[i].shift) {
+            EXPECT_EQ(answers[i].moments, expected[i].moments) << "camera " << i + 2;
+            EXPECT_LE(answers[i].Spread(), 1) << "camera " << i + 2;
+        }
+    }
+}
+
+// Three cameras at one event, each with a few scenes of its own; the second shot two moments
+// a second later than the others. Each camera's shift puts it on the first camera's clock.
+TEST(ClockMatching, MadeEventGivesEachCamerasShift) {
+    const TempDir folder;
+    const std::vector<CameraFiles> cameras = {
+        MakeCamera(folder, "Cam1", Reference(), Joined(Moments(0, 7), Moments(20, 21))),
+        MakeCamera(folder, "Cam2", Fast(),
+                   Joined(Joined(Moments(0, 5), Moments(6, 7, 1)), Moments(30, 31))),
+        MakeCamera(folder, "Cam3", Reset(), Joined(Moments(2, 7), Moments(40, 41))),
+    };
+    ExpectAnswers(MatchClocks(cameras), {{-137, 8, ""}, {273605, 6, ""}});
+}
+
+// A camera that shot something else entirely gets no shift, and the others still do.
+TEST(ClockMatching, CameraWithNothingInCommonIsUnknown) {
+    const TempDir folder;
+    const std::vector<CameraFiles> cameras = {
+        MakeCamera(folder, "Cam1", Reference(), Moments(0, 7)),
+        MakeCamera(folder, "Elsewhere", Reset(), Moments(50, 57)),
+        MakeCamera(folder, "Cam2", Fast(), Moments(0, 7)),
+    };
+    ExpectAnswers(MatchClocks(cameras),
+                  {{std::nullopt, 0, "no moment in common with Cam1"}, {-137, 8, ""}});
+}
+
+// A backdrop that both cameras photographed at many times matches at every time and so says
+// nothing about the clocks: alone it gives no shift, beside real moments it adds no vote.
+TEST(ClockMatching, StaticBackdropIsNoMoment) {
+    const TempDir folder;
+    const std::vector<CameraFiles> backdropOnly = {
+        MakeCamera(folder, "Cam1", Reference(), Backdrop(0)),
+        MakeCamera(folder, "Cam2", Fast(), Backdrop(100)),
+    };
+    const std::vector<ClockAnswer> alone = MatchClocks(backdropOnly);
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_FALSE(alone[0].shift) << *alone[0].shift;
+
+    const TempDir other;
+    const std::vector<CameraFiles> withMoments = {
+        MakeCamera(other, "Cam1", Reference(), Joined(Moments(0, 7), Backdrop(30))),
+        MakeCamera(other, "Cam2", Fast(), Joined(Backdrop(150), Moments(0, 7))),
+    };
+    ExpectAnswers(MatchClocks(withMoments), {{-137, 8, ""}});
+}
+
+// Files that are no photos give no vote and stop nothing: the good photos still answer.
+TEST(ClockMatching, UndecodableFilesGiveNoVote) {
+    const TempDir folder;
+    CameraFiles broken = MakeCamera(folder, "Cam2", Fast(), Moments(0, 3));
+    const std::string cut = folder / "cut.jpg";
+    std::filesystem::copy_file(broken.files[0].path, cut);
+    std::filesystem::resize_file(cut, 200);
+    std::ofstream(folder / "empty.jpg");
+    std::ofstream(folder / "garbage.jpg", std::ios::binary) << std::string(4000, '\x5a');
+    for (const std::string name : {"cut.jpg", "empty.jpg", "garbage.jpg", "missing.jpg"}) {
+        broken.files.push_back({folder / name, kStart + 50});
+    }
+    const CameraFiles nothing{"Cam3",
+                              {{folder / "empty.jpg", kStart}, {folder / "garbage.jpg", kStart}}};
+    const std::vector<CameraFiles> cameras = {
+        MakeCamera(folder, "Cam1", Reference(), Moments(0, 3)), broken, nothing};
+    ExpectAnswers(MatchClocks(cameras),
+                  {{-137, 4, ""}, {std::nullopt, 0, "no moment in common with Cam1"}});
+}
+
+// The reader is a seam: whatever it cannot read is simply left out.
+TEST(ClockMatching, ReadsEachFileThroughTheGivenReader) {
+    const TempDir folder;
+    const std::vector<CameraFiles> cameras = {
+        MakeCamera(folder, "Cam1", Reference(), Moments(0, 3)),
+        MakeCamera(folder, "Cam2", Fast(), Moments(0, 3)),
+    };
+    std::vector<std::string> asked;
+    const auto none = [&asked](const std::string& path) -> std::optional<PhotoFeatures> {
+        asked.push_back(path);
+        return std::nullopt;
+    };
+    ExpectAnswers(MatchClocks(cameras, none), {{std::nullopt, 0, "no moment in common with Cam1"}});
+    EXPECT_EQ(asked.size(), 8u);
+}
+
+// Only cameras after the reference get answers; with none there is nothing to read.
+TEST(ClockMatching, NoCameraAfterTheReferenceGivesNoAnswer) {
+    const auto unread = [](const std::string& path) -> std::optional<PhotoFeatures> {
+        ADD_FAILURE() << path;
+        return std::nullopt;
+    };
+    EXPECT_TRUE(MatchClocks({}, unread).empty());
+    EXPECT_TRUE(MatchClocks({{"Cam1", {{"a.jpg", kStart}}}}, unread).empty());
+}
+
+} // namespace
+} // namespace stampwright

@@ -1,0 +1,108 @@
+#include "clock_votes.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace stampwright {
+namespace {
+
+std::vector<ClockVote> Unweighted(std::initializer_list<double> shifts) {
+    std::vector<ClockVote> votes;
+    for (double shift : shifts) {
+        votes.push_back({shift, 1});
+    }
+    return votes;
+}
+
+// The peak is the weighted middle of the heaviest group of neighbouring votes, rounded to the
+// clocks' whole seconds; its spread is its width and its moments its votes.
+TEST(ClockVotes, PeakShiftSpreadAndMoments) {
+    struct Row {
+        const char* what;
+        std::vector<ClockVote> votes;
+        std::int32_t shift;
+        int spread;
+        int moments;
+    };
+    const Row rows[] = {
+        {"one exact peak", Unweighted({-137, -137, -137}), -137, 0, 3},
+        {"a peak a second wide", Unweighted({-138, -137, -137, -137, -136}), -137, 2, 5},
+        {"stray votes far away", Unweighted({500, 10, 11, 10, 11, 10, -4000}), 10, 1, 5},
+        {"weights pull the middle", {{10, 3}, {12, 1}, {10, 3}, {12, 1}}, 11, 2, 4},
+        {"the weight decides, not the count",
+         {{7200, 1}, {7201, 1}, {7200, 1}, {7201, 1}, {30, 10}, {31, 10}, {30, 10}},
+         30,
+         1,
+         3},
+        {"half a second rounds away from zero", Unweighted({2, 3, 2, 3}), 3, 1, 4},
+        {"negative halves too", Unweighted({-2, -3, -2, -3}), -3, 1, 4},
+        {"days off", Unweighted({273605, 273605, 273605, 273605}), 273605, 0, 4},
+        {"neighbours 3 s apart still join", Unweighted({0, 3, 5, 5}), 3, 5, 4},
+        {"votes without weight or number are no votes",
+         {{5, 1},
+          {5, 1},
+          {5, 1},
+          {900, 0},
+          {900, -4},
+          {std::numeric_limits<double>::quiet_NaN(), 9},
+          {900, std::numeric_limits<double>::infinity()}},
+         5,
+         0,
+         3},
+    };
+    for (const Row& row : rows) {
+        const ClockAnswer answer = AnswerFromVotes(row.votes, "Cam1");
+        ASSERT_TRUE(answer.shift) << row.what << ": " << answer.unknownReason;
+        EXPECT_EQ(*answer.shift, row.shift) << row.what;
+        EXPECT_EQ(answer.Spread(), row.spread) << row.what;
+        EXPECT_EQ(answer.moments, row.moments) << row.what;
+    }
+}
+
+// Weak or contradictory evidence is never turned into a shift; the reason says which it is.
+TEST(ClockVotes, WeakEvidenceIsUnknown) {
+    struct Row {
+        const char* what;
+        std::vector<ClockVote> votes;
+        std::string reason;
+        bool contradictory;
+    };
+    const Row rows[] = {
+        {"no votes", {}, "no moment in common with Cam1", false},
+        {"one moment", Unweighted({40}), "only 1 moment in common with Cam1", false},
+        {"two moments", Unweighted({40, 41}), "only 2 moments in common with Cam1", false},
+        {"two moments beside scattered strays", Unweighted({40, 41, 900, -900, 4000}),
+         "only 2 moments in common with Cam1", false},
+        {"two peaks of equal height", Unweighted({40, 40, 40, 3640, 3640, 3640}),
+         "two shifts 3600 s apart fit the moments in common with Cam1 almost equally well", true},
+        {"a rival half as heavy",
+         {{0, 2}, {0, 2}, {0, 2}, {60, 3}},
+         "two shifts 60 s apart fit the moments in common with Cam1 almost equally well",
+         true},
+        {"a peak 6 s wide", Unweighted({100, 102, 104, 106}),
+         "the moments in common with Cam1 spread over 6 s", true},
+        {"a slow chain of neighbours", Unweighted({0, 2, 4, 6, 8, 10, 12, 14}),
+         "the moments in common with Cam1 spread over 14 s", true},
+        {"beyond any time change", Unweighted({3e9, 3e9, 3e9}),
+         "the clocks lie further apart than a time change can reach", true},
+    };
+    for (const Row& row : rows) {
+        const ClockAnswer answer = AnswerFromVotes(row.votes, "Cam1");
+        EXPECT_FALSE(answer.shift) << row.what;
+        EXPECT_EQ(answer.unknownReason, row.reason) << row.what;
+        EXPECT_EQ(answer.contradictory, row.contradictory) << row.what;
+    }
+}
+
+// A rival just under half the peak's weight leaves the peak standing.
+TEST(ClockVotes, RivalBelowHalfTheWeightIsOutvoted) {
+    const ClockAnswer answer = AnswerFromVotes({{0, 2}, {0, 2}, {0, 2}, {60, 2.9}}, "Cam1");
+    ASSERT_TRUE(answer.shift) << answer.unknownReason;
+    EXPECT_EQ(*answer.shift, 0);
+}
+
+} // namespace
+} // namespace stampwright

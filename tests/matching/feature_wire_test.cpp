@@ -1,0 +1,50 @@
+#include "feature_wire.h"
+#include "made_event.h"
+
+#include <cstdint>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace stampwright {
+namespace {
+
+PhotoFeatures RealFeatures() {
+    return *FeaturesOfPicture(testing::Photograph(testing::DrawScene(8), testing::Reference(), 0));
+}
+
+TEST(FeatureWire, RoundTrips) {
+    const PhotoFeatures features = RealFeatures();
+    ASSERT_GT(features.Count(), 0u);
+    EXPECT_EQ(FeaturesFromWire(FeaturesToWire(features)), features);
+    EXPECT_EQ(FeaturesFromWire(FeaturesToWire(PhotoFeatures{})), PhotoFeatures{});
+}
+
+// Whatever a worker gone astray writes is refused, never trusted.
+TEST(FeatureWire, RefusesWhatNoWriterWrote) {
+    const std::string wire = FeaturesToWire(RealFeatures());
+    std::string hugeCount = wire;
+    const std::uint32_t huge = std::numeric_limits<std::uint32_t>::max();
+    std::memcpy(hugeCount.data(), &huge, sizeof huge);
+    std::string notANumber = wire;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(notANumber.data() + 4 + 4, &nan, sizeof nan);
+    struct Row {
+        const char* what;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {"nothing", ""},
+        {"half a count", wire.substr(0, 2)},
+        {"cut short", wire.substr(0, wire.size() - 1)},
+        {"a byte too many", wire + "x"},
+        {"a count beyond any photo", hugeCount},
+        {"a coordinate that is no number", notANumber},
+    };
+    for (const Row& row : rows) {
+        EXPECT_FALSE(FeaturesFromWire(row.bytes)) << row.what;
+    }
+}
+
+} // namespace
+} // namespace stampwright

@@ -1,0 +1,79 @@
+#include "file_fixture.h"
+#include "made_event.h"
+#include "photo_moments.h"
+
+#include <gtest/gtest.h>
+
+namespace stampwright {
+namespace {
+
+using testing::Backdrop;
+using testing::Fast;
+using testing::Joined;
+using testing::MakeCamera;
+using testing::Moments;
+using testing::Reference;
+using testing::TempDir;
+
+// Two cameras' photos read and given signatures, as the matching sees them.
+class TwoCameras {
+public:
+    TwoCameras(const CameraFiles& reference, const CameraFiles& other) {
+        for (const CameraFiles* camera : {&reference, &other}) {
+            for (const TimedFile& file : camera->files) {
+                m_features.push_back(*ReadPhotoFeatures(file.path));
+                m_times.push_back(file.time);
+            }
+        }
+        std::vector<const PhotoFeatures*> all;
+        for (const PhotoFeatures& features : m_features) {
+            all.push_back(&features);
+        }
+        m_signatures = PhotoSignatures(all);
+        for (std::size_t index = 0; index < m_features.size(); ++index) {
+            auto& photos = index < reference.files.size() ? m_reference : m_other;
+            photos.push_back({m_times[index], &m_features[index], &m_signatures[index]});
+        }
+    }
+
+    std::vector<ClockVote> Votes() const { return PhotoMomentVotes(m_reference, m_other); }
+
+private:
+    std::vector<PhotoFeatures> m_features;
+    std::vector<TimeValue> m_times;
+    std::vector<PhotoSignature> m_signatures;
+    std::vector<MomentPhoto> m_reference;
+    std::vector<MomentPhoto> m_other;
+};
+
+std::vector<double> Shifts(const std::vector<ClockVote>& votes) {
+    std::vector<double> shifts;
+    for (const ClockVote& vote : votes) {
+        shifts.push_back(vote.shift);
+    }
+    return shifts;
+}
+
+// Both cameras photographed one unchanging backdrop every five minutes, at the same pace, so
+// that without the check many pairs would agree on a wrong shift. It matches at every time,
+// so it is no moment at all.
+TEST(PhotoMoments, StaticBackdropGivesNoVote) {
+    const TempDir folder;
+    const TwoCameras cameras(MakeCamera(folder, "Cam1", Reference(), Backdrop(0)),
+                             MakeCamera(folder, "Cam2", Fast(), Backdrop(100)));
+    EXPECT_EQ(Shifts(cameras.Votes()), std::vector<double>{});
+}
+
+// Beside real moments, the backdrop adds nothing, and a burst of shots of one moment is one
+// vote: one per moment, each for the true shift.
+TEST(PhotoMoments, OneVotePerSharedMoment) {
+    const TempDir folder;
+    const TwoCameras cameras(
+        MakeCamera(folder, "Cam1", Reference(),
+                   Joined(Joined(Moments(0, 5), Backdrop(30)), Moments(0, 1, 1))),
+        MakeCamera(folder, "Cam2", Fast(), Joined(Backdrop(150), Moments(0, 5))));
+    EXPECT_EQ(Shifts(cameras.Votes()), std::vector<double>(6, -137));
+}
+
+} // namespace
+} // namespace stampwright
