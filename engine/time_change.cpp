@@ -8,4 +8,10 @@ std::int32_t ComputeOffset(int hours, int minutes, int seconds, int direction) {
     return static_cast<std::int32_t>(direction == kSubtract ? -magnitude : magnitude);
 }
 
+std::int32_t ComputeOffset(int days, int hours, int minutes, int seconds, int direction) {
+    const std::int64_t dayPart = 86400 * std::int64_t{days};
+    const std::int64_t rest = ComputeOffset(hours, minutes, seconds, direction);
+    return static_cast<std::int32_t>(direction == kSubtract ? rest - dayPart : rest + dayPart);
+}
+
 } // namespace stampwright

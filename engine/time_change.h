@@ -10,4 +10,10 @@ enum Direction : int { kAdd = 0, kSubtract = 1 };
 // direction (including -1 for "none checked") adds.
 std::int32_t ComputeOffset(int hours, int minutes, int seconds, int direction);
 
+// The most whole days a time change may hold: with 24:59:59 more it still fits 32 bits.
+inline constexpr int kMaxDays = 24854;
+
+// The same with whole days before the hours, for a camera reset to its factory date.
+std::int32_t ComputeOffset(int days, int hours, int minutes, int seconds, int direction);
+
 } // namespace stampwright

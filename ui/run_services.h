@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_system.h"
+#include "recorded_time.h"
 #include "time_stamp.h"
 
 #include <cstdint>
@@ -16,6 +17,9 @@ struct RunServices {
     std::function<TimeValue()> now;           // wall clock, for the report header
     FileSystem* fileSystem = nullptr;
     std::string journalFolder; // where rename-now runs are recorded for undo
+    // Shooting times recorded in the files; the desktop program's main puts the real reader
+    // in. Without one, every run takes the modification times.
+    RecordedTimeReader* recordedTimes = nullptr;
 };
 
 RunServices SystemRunServices();

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -53,6 +54,8 @@ private:
     std::string m_listText;
     int m_direction = 0;
     std::string m_initials;
+    bool m_shootingTime = false;
+    std::int32_t m_days = 0;
 
     FileListEdit* m_listEdit = nullptr;
     QPushButton* m_browseButton = nullptr;
@@ -67,6 +70,8 @@ private:
     QPushButton* m_renameButton = nullptr;
     QPushButton* m_quitButton = nullptr;
     QPushButton* m_helpButton = nullptr;
+    QCheckBox* m_shootingTimeCheck = nullptr;
+    QLineEdit* m_daysEdit = nullptr;
 };
 
 } // namespace stampwright

@@ -162,6 +162,43 @@ TEST(IsolatedReading, AnswersGivenBeforeAWorkerDiedAreKept) {
     }
 }
 
+// A window asks whether a time is ready and never waits: with a patience of an hour, a hung
+// worker would hold this test until it is killed if Ready waited on it.
+TEST(IsolatedReading, ReadyNeverWaitsOnAWorker) {
+    IsolatedReader reader(std::make_unique<Misbehaving>(), std::chrono::hours(1), 2);
+    for (const char* path : {"hang", "1", "2"})
+        reader.WillRead(path);
+    for (int poll = 0; poll < 50; ++poll) {
+        EXPECT_FALSE(reader.Ready("hang"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// Polled until ready, every path gets its own answer; a hung or dead worker is given up on
+// after the patience and the paths behind it are still read.
+TEST(IsolatedReading, PolledPathsAreAnsweredAsThoughReadOneByOne) {
+    const std::vector<std::string> paths = {"0", "hang", "2", "missing", "crash", "5", "6",
+                                            "7", "8",    "9", "10",      "11",    "12"};
+    for (const int workers : {1, 2}) {
+        IsolatedReader reader(std::make_unique<Misbehaving>(), std::chrono::milliseconds(300),
+                              workers);
+        for (const std::string& path : paths)
+            reader.WillRead(path);
+        for (const std::string& path : paths) {
+            if (path == "missing")
+                continue; // a file the run skips is never read
+            while (!reader.Ready(path))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const bool hostile = !std::isdigit(static_cast<unsigned char>(path.front()));
+            EXPECT_EQ(reader.Read(path),
+                      hostile ? std::nullopt
+                              : std::optional(Misbehaving::Numbered(std::stoi(path))))
+                << workers << " workers, " << path;
+        }
+        EXPECT_TRUE(reader.Ready("unannounced")) << "read alone, as Read would";
+    }
+}
+
 TEST(IsolatedReading, AMovieThatSendsMediaInfoLibAwayIsGivenUpOn) {
     IsolatedReader reader(std::make_unique<MetadataReader>(), std::chrono::seconds(10));
     const auto start = std::chrono::steady_clock::now();
