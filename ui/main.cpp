@@ -2,6 +2,7 @@
 #include "app_settings.h"
 #include "isolated_reader.h"
 #include "metadata_reader.h"
+#include "preview_images.h"
 #include "program_options.h"
 #include "run_services.h"
 #include "stamp_app.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
                                  std::clamp(QThread::idealThreadCount(), 1, 16));
     RunServices services = SystemRunServices();
     services.recordedTimes = &recordedTimes;
+    EmbeddedPreviewReader previews;
+    services.previews = &previews;
     CStampApp app(name, ProfilePath(name, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
     app.Run([&services](AppSettings& settings) {
         CStampDlg mainWindow(settings, services);

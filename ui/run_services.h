@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_system.h"
+#include "preview_image.h"
 #include "recorded_time.h"
 #include "time_stamp.h"
 
@@ -20,6 +21,8 @@ struct RunServices {
     // Shooting times recorded in the files; the desktop program's main puts the real reader
     // in. Without one, every run takes the modification times.
     RecordedTimeReader* recordedTimes = nullptr;
+    // Preview pictures inside raw and HEIC photos, for the clock photo window.
+    PreviewReader* previews = nullptr;
 };
 
 RunServices SystemRunServices();

@@ -4,6 +4,8 @@
 #include "app_icon.h"
 #include "cancel_keys.h"
 #include "chosen_files.h"
+#include "clock_photo_dlg.h"
+#include "clock_picture.h"
 #include "dialog_units.h"
 #include "digit_typing.h"
 #include "file_chooser.h"
@@ -13,6 +15,7 @@
 #include "message_box.h"
 #include "modal_run.h"
 #include "placement.h"
+#include "recorded_time.h"
 #include "results_dlg.h"
 #include "results_header.h"
 #include "time_change.h"
@@ -27,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 
 namespace stampwright {
@@ -151,11 +155,13 @@ void CStampDlg::CreateControls() {
               base, "shootingTimeCheck", 15, 256, 190, 12);
     m_daysEdit = NumberBox(this, base, "daysEdit", 233, 256, 28);
     FieldLabel(*m_daysEdit, base, "&Days:", 211, 256, 22);
+    m_clockPhotoButton = Button(this, base, "clockPhotoButton", "&Clock Photo...", 300, 255, 78);
 
     const QList<QWidget*> tabOrder = {
-        m_listEdit,     m_browseButton, m_appendButton,  m_hoursEdit,         m_minutesEdit,
-        m_secondsEdit,  m_addRadio,     m_subtractRadio, m_initialsEdit,      m_previewButton,
-        m_renameButton, m_quitButton,   m_helpButton,    m_shootingTimeCheck, m_daysEdit};
+        m_listEdit,     m_browseButton,      m_appendButton, m_hoursEdit,
+        m_minutesEdit,  m_secondsEdit,       m_addRadio,     m_subtractRadio,
+        m_initialsEdit, m_previewButton,     m_renameButton, m_quitButton,
+        m_helpButton,   m_shootingTimeCheck, m_daysEdit,     m_clockPhotoButton};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
@@ -166,6 +172,7 @@ void CStampDlg::ConnectCommands() {
     connect(m_quitButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_browseButton, &QPushButton::clicked, this, [this] { AddFilesFromChooser(false); });
     connect(m_appendButton, &QPushButton::clicked, this, [this] { AddFilesFromChooser(true); });
+    connect(m_clockPhotoButton, &QPushButton::clicked, this, &CStampDlg::TimeChangeFromClockPhoto);
     connect(m_listEdit, &FileListEdit::filesDropped, this, &CStampDlg::AddDroppedFiles);
     connect(m_helpButton, &QPushButton::clicked, this, [this] { ShowAboutBox(this); });
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -273,6 +280,41 @@ void CStampDlg::AddFilesFromChooser(bool append) {
         m_listText.clear();
     AddChosenPaths(LocalPaths(*chosen), m_listText, m_settings.directory);
     WriteFields();
+}
+
+// The photo's time is taken from the source the runs would take it from now, so the change
+// worked out is the one those runs need; OK writes it into the boxes, not yet read.
+void CStampDlg::TimeChangeFromClockPhoto() {
+    const std::optional<QString> chosen =
+        FileChooser::ChooseClockPhoto(this, QString::fromStdString(m_settings.directory));
+    if (!chosen)
+        return;
+    const std::string path = QFile::encodeName(*chosen).toStdString();
+    const FileStatus status = m_services.fileSystem->Lookup(path);
+    if (!status.found)
+        return; // gone since it was chosen
+    std::optional<TimeValue> recorded;
+    if (m_shootingTimeCheck->isChecked() && m_services.recordedTimes != nullptr)
+        recorded = RecordedInstant(*m_services.recordedTimes, path, false);
+    const QRect room = screen()->availableGeometry();
+    // Room is left for the lines below the picture and the window's frame.
+    const QImage picture = LoadClockPicture(
+        *chosen, QSize(room.width() - 48, room.height() - 12 * fontMetrics().height()),
+        m_services.previews);
+    CClockPhotoDlg clock(picture, recorded.value_or(status.modified), recorded.has_value(), this);
+    RunModal(clock);
+    if (clock.result() == QDialog::Accepted)
+        if (const std::optional<std::int32_t> shift = clock.Shift())
+            ShowTimeChange(SplitOffset(*shift));
+}
+
+void CStampDlg::ShowTimeChange(const TimeChangeFields& change) {
+    m_daysEdit->setText(QString::number(change.days));
+    m_hoursEdit->setText(QString::number(change.hours));
+    m_minutesEdit->setText(QString::number(change.minutes));
+    m_secondsEdit->setText(QString::number(change.seconds));
+    m_addRadio->setChecked(change.direction == kAdd);
+    m_subtractRadio->setChecked(change.direction == kSubtract);
 }
 
 // Dropped files join the list as Append More Files adds them; the time fields are not read,

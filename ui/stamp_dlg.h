@@ -3,6 +3,7 @@
 #include "app_settings.h"
 #include "rename_job.h"
 #include "run_services.h"
+#include "time_change.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -43,6 +44,8 @@ private:
     void ConnectCommands();
     bool ReadNumber(QLineEdit* box, int low, int high, std::int32_t& member);
     void ConfirmAndRename();
+    void TimeChangeFromClockPhoto();
+    void ShowTimeChange(const TimeChangeFields& change);
 
     AppSettings& m_settings;
     RunServices m_services;
@@ -72,6 +75,7 @@ private:
     QPushButton* m_helpButton = nullptr;
     QCheckBox* m_shootingTimeCheck = nullptr;
     QLineEdit* m_daysEdit = nullptr;
+    QPushButton* m_clockPhotoButton = nullptr;
 };
 
 } // namespace stampwright

@@ -40,5 +40,22 @@ TEST(TimeChange, DaysComeBeforeTheHoursAndTheWholeChangeFits32Bits) {
             << row.direction;
 }
 
+TEST(TimeChange, AnOffsetSplitsIntoTheBoxesThatGiveItBack) {
+    for (const std::int32_t offset :
+         {0, 130, -130, 86399, 86400, -90061, 773974800, 2147483647, -2147483647}) {
+        const TimeChangeFields fields = SplitOffset(offset);
+        EXPECT_LT(fields.hours, 24) << offset;
+        EXPECT_EQ(ComputeOffset(fields.days, fields.hours, fields.minutes, fields.seconds,
+                                fields.direction),
+                  offset);
+    }
+    const TimeChangeFields behind = SplitOffset(-90061);
+    EXPECT_EQ(behind.days, 1);
+    EXPECT_EQ(behind.hours, 1);
+    EXPECT_EQ(behind.minutes, 1);
+    EXPECT_EQ(behind.seconds, 1);
+    EXPECT_EQ(behind.direction, kSubtract);
+}
+
 } // namespace
 } // namespace stampwright

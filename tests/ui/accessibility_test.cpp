@@ -67,6 +67,8 @@ private slots:
                                    << "Use the shooting time recorded in each file";
         QTest::newRow("days") << "daysEdit"
                               << "Days:";
+        QTest::newRow("clock photo") << "clockPhotoButton"
+                                     << "Clock Photo...";
     }
 
     void mainWindowControlsCarryTheirVisibleNames() {
