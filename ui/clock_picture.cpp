@@ -17,9 +17,13 @@ constexpr auto kPatience = std::chrono::seconds(10);
 // Qt's image reader refuses pictures of more than 256 MB by itself.
 constexpr std::size_t kMostBytes = (std::size_t{256} << 20) + 64;
 
-struct PictureSize {
+// What a decoded picture is made of, sent ahead of its rows and colour table.
+struct PictureShape {
     std::int32_t width;
     std::int32_t height;
+    std::int32_t format;
+    std::int32_t rowBytes;
+    std::int32_t colours;
 };
 
 bool DecodedByQt(const QString& path) {
@@ -40,46 +44,55 @@ QImage Decode(const QString& path, PreviewReader* previews) {
     return reader.read();
 }
 
-// The picture as its size and then its rows of 32-bit pixels.
+// The picture as it was decoded: Qt converts large pictures on a pool of threads, which a
+// copy of the process does not have, so every conversion is left to the parent.
 std::string Serialise(const QImage& picture) {
-    const PictureSize size{picture.width(), picture.height()};
-    std::string bytes(reinterpret_cast<const char*>(&size), sizeof size);
-    for (int row = 0; row < picture.height(); ++row)
-        bytes.append(reinterpret_cast<const char*>(picture.constScanLine(row)),
-                     static_cast<std::size_t>(picture.width()) * 4);
+    const QList<QRgb> colours = picture.colorTable();
+    const PictureShape shape{picture.width(), picture.height(), picture.format(),
+                             static_cast<std::int32_t>(picture.bytesPerLine()),
+                             static_cast<std::int32_t>(colours.size())};
+    std::string bytes(reinterpret_cast<const char*>(&shape), sizeof shape);
+    bytes.append(reinterpret_cast<const char*>(colours.constData()), colours.size() * sizeof(QRgb));
+    bytes.append(reinterpret_cast<const char*>(picture.constBits()),
+                 static_cast<std::size_t>(picture.sizeInBytes()));
     return bytes;
 }
 
 QImage Deserialise(const std::string& bytes) {
-    PictureSize size{};
-    if (bytes.size() < sizeof size)
+    PictureShape shape{};
+    if (bytes.size() < sizeof shape)
         return {};
-    std::memcpy(&size, bytes.data(), sizeof size);
-    const std::size_t rowBytes = static_cast<std::size_t>(size.width) * 4;
-    if (size.width <= 0 || size.height <= 0 ||
-        bytes.size() != sizeof size + rowBytes * static_cast<std::size_t>(size.height))
+    std::memcpy(&shape, bytes.data(), sizeof shape);
+    if (shape.width <= 0 || shape.height <= 0 || shape.colours < 0 || shape.colours > 256 ||
+        shape.format <= QImage::Format_Invalid || shape.format >= QImage::NImageFormats)
         return {};
-    QImage picture(size.width, size.height, QImage::Format_RGB32);
-    for (int row = 0; row < size.height; ++row)
-        std::memcpy(picture.scanLine(row), bytes.data() + sizeof size + rowBytes * row, rowBytes);
+    QImage picture(shape.width, shape.height, static_cast<QImage::Format>(shape.format));
+    const std::size_t colourBytes = static_cast<std::size_t>(shape.colours) * sizeof(QRgb);
+    if (picture.isNull() || picture.bytesPerLine() != shape.rowBytes ||
+        bytes.size() !=
+            sizeof shape + colourBytes + static_cast<std::size_t>(picture.sizeInBytes()))
+        return {};
+    QList<QRgb> colours(shape.colours);
+    std::memcpy(colours.data(), bytes.data() + sizeof shape, colourBytes);
+    picture.setColorTable(colours);
+    std::memcpy(picture.bits(), bytes.data() + sizeof shape + colourBytes,
+                static_cast<std::size_t>(picture.sizeInBytes()));
     return picture;
 }
 
 } // namespace
 
 QImage LoadClockPicture(const QString& path, const QSize& room, PreviewReader* previews) {
-    // Qt looks its image plugins up here, so the copy finds them without doing so itself.
-    (void)QImageReader::supportedImageFormats();
+    // The decoder for the file's kind is loaded here, where other threads may hold the
+    // loader's locks without harm; a copy made while one is held could never take them.
+    (void)QImageReader(path).canRead();
     const std::optional<std::string> bytes = RunIsolated(
         [&] {
             const QImage picture = Decode(path, previews);
-            return picture.isNull() ? std::string()
-                                    : Serialise(picture.convertToFormat(QImage::Format_RGB32));
+            return picture.isNull() ? std::string() : Serialise(picture);
         },
         kPatience, kMostBytes);
     QImage picture = bytes ? Deserialise(*bytes) : QImage();
-    // Scaled here: Qt scales large pictures on a pool of threads, which a copy of the process
-    // does not have.
     if (picture.width() > room.width() || picture.height() > room.height())
         picture = picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return picture;

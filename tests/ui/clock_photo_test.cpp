@@ -189,6 +189,10 @@ private slots:
         QImage small(40, 30, QImage::Format_RGB32);
         small.fill(QColor(255, 255, 0));
         QVERIFY(small.save(QString::fromStdString(dir / "small.PNG")));
+        // Grey pictures come out of the decoder in a format of their own.
+        QImage grey(2000, 1200, QImage::Format_Grayscale8);
+        grey.fill(200);
+        QVERIFY(grey.save(QString::fromStdString(dir / "grey.JPG"), "JPEG", 95));
         WriteFile(dir / "garbage.jpg", std::string(5000, '\x5a'), 0);
         EmbeddedPreviewReader previews;
 
@@ -196,6 +200,10 @@ private slots:
             LoadClockPicture(QString::fromStdString(dir / "wide.jpg"), QSize(600, 600), &previews);
         QCOMPARE(fitted.size(), QSize(600, 200));
         QVERIFY(Near(fitted.pixel(300, 100), qRgb(0, 0, 255)));
+        const QImage greyFitted =
+            LoadClockPicture(QString::fromStdString(dir / "grey.JPG"), QSize(600, 600), nullptr);
+        QCOMPARE(greyFitted.size(), QSize(600, 360));
+        QVERIFY(Near(greyFitted.pixel(300, 180), qRgb(200, 200, 200)));
         const QImage unscaled =
             LoadClockPicture(QString::fromStdString(dir / "small.PNG"), QSize(600, 600), nullptr);
         QCOMPARE(unscaled.size(), QSize(40, 30));
