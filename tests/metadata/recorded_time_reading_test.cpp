@@ -122,21 +122,28 @@ TEST(IsolatedReading, AnnouncedPathsAreAnsweredAsThoughReadOneByOne) {
     }
 }
 
-// A worker that hangs or dies had more paths waiting behind the bad one: those are still read.
+// A worker that hangs or dies had more paths waiting behind the bad one: those are still read,
+// whether each is read at once or, as a window does, polled until it is ready.
 TEST(IsolatedReading, FilesQueuedBehindAHostileOneAreStillRead) {
-    const std::vector<std::string> paths = {"0", "hang", "2",    "3",  "crash", "5",  "throw",
-                                            "7", "8",    "hang", "10", "11",    "12", "13"};
-    for (const int workers : {1, 2}) {
-        IsolatedReader reader(std::make_unique<Misbehaving>(), std::chrono::milliseconds(300),
-                              workers);
-        for (const std::string& path : paths)
-            reader.WillRead(path);
-        for (const std::string& path : paths) {
-            const std::optional<RecordedTime> time = reader.Read(path);
-            const bool hostile = !std::isdigit(static_cast<unsigned char>(path.front()));
-            EXPECT_EQ(time, hostile ? std::nullopt
-                                    : std::optional(Misbehaving::Numbered(std::stoi(path))))
-                << workers << " workers, " << path;
+    const std::vector<std::string> paths = {"0", "hang", "2",       "3",  "crash", "5",  "throw",
+                                            "7", "8",    "skipped", "10", "11",    "12", "13"};
+    for (const bool polled : {false, true}) {
+        for (const int workers : {1, 2}) {
+            IsolatedReader reader(std::make_unique<Misbehaving>(), std::chrono::milliseconds(300),
+                                  workers);
+            for (const std::string& path : paths)
+                reader.WillRead(path);
+            for (const std::string& path : paths) {
+                if (path == "skipped")
+                    continue; // a file the run skips is never read
+                while (polled && !reader.Ready(path))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                const std::optional<RecordedTime> time = reader.Read(path);
+                const bool hostile = !std::isdigit(static_cast<unsigned char>(path.front()));
+                EXPECT_EQ(time, hostile ? std::nullopt
+                                        : std::optional(Misbehaving::Numbered(std::stoi(path))))
+                    << workers << " workers, " << path << (polled ? ", polled" : "");
+            }
         }
     }
 }
@@ -172,31 +179,7 @@ TEST(IsolatedReading, ReadyNeverWaitsOnAWorker) {
         EXPECT_FALSE(reader.Ready("hang"));
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-}
-
-// Polled until ready, every path gets its own answer; a hung or dead worker is given up on
-// after the patience and the paths behind it are still read.
-TEST(IsolatedReading, PolledPathsAreAnsweredAsThoughReadOneByOne) {
-    const std::vector<std::string> paths = {"0", "hang", "2", "missing", "crash", "5", "6",
-                                            "7", "8",    "9", "10",      "11",    "12"};
-    for (const int workers : {1, 2}) {
-        IsolatedReader reader(std::make_unique<Misbehaving>(), std::chrono::milliseconds(300),
-                              workers);
-        for (const std::string& path : paths)
-            reader.WillRead(path);
-        for (const std::string& path : paths) {
-            if (path == "missing")
-                continue; // a file the run skips is never read
-            while (!reader.Ready(path))
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            const bool hostile = !std::isdigit(static_cast<unsigned char>(path.front()));
-            EXPECT_EQ(reader.Read(path),
-                      hostile ? std::nullopt
-                              : std::optional(Misbehaving::Numbered(std::stoi(path))))
-                << workers << " workers, " << path;
-        }
-        EXPECT_TRUE(reader.Ready("unannounced")) << "read alone, as Read would";
-    }
+    EXPECT_TRUE(reader.Ready("unannounced")) << "read alone, as Read would";
 }
 
 TEST(IsolatedReading, AMovieThatSendsMediaInfoLibAwayIsGivenUpOn) {

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 using namespace stampwright;
+using stampwright::testing::Child;
 using stampwright::testing::FakeClocks;
 using stampwright::testing::OpenModal;
 using stampwright::testing::PressKey;
@@ -31,13 +32,6 @@ namespace {
 // 15:28:02 UTC on 12 July 2008; the tests run with TZ=UTC.
 const TimeValue kModified = Utc(2008, 7, 12, 15, 28, 2);
 const RecordedTime kRecorded{2003, 2, 1, 6, 50, 0, false};
-
-template <class Widget> Widget* Child(QWidget& window, const char* name) {
-    auto* child = window.findChild<Widget*>(QLatin1String(name));
-    if (child == nullptr)
-        qFatal("no control %s", name);
-    return child;
-}
 
 // Records the same time in every file, except that a file named "hang.MOV" holds its worker
 // for ever, as a hostile movie can hold a metadata library.

@@ -16,6 +16,7 @@
 #include <map>
 
 using namespace stampwright;
+using stampwright::testing::Child;
 using stampwright::testing::FakeClocks;
 using stampwright::testing::OpenModal;
 using stampwright::testing::TempDir;
@@ -24,13 +25,6 @@ using stampwright::testing::WhenModalOpens;
 using stampwright::testing::WriteFile;
 
 namespace {
-
-template <class Widget> Widget* Child(QWidget& window, const char* name) {
-    auto* child = window.findChild<Widget*>(QLatin1String(name));
-    if (child == nullptr)
-        qFatal("no control %s", name);
-    return child;
-}
 
 // The shooting time every file records.
 class RecordsOneTime : public RecordedTimeReader {

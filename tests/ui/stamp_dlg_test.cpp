@@ -17,6 +17,7 @@
 #include <filesystem>
 
 using namespace stampwright;
+using stampwright::testing::Child;
 using stampwright::testing::FakeClocks;
 using stampwright::testing::kX11Break;
 using stampwright::testing::OpenModal;
@@ -31,13 +32,6 @@ namespace {
 
 // 15:28:02 UTC on 12 July 2008; the tests run with TZ=UTC.
 const TimeValue kShot = Utc(2008, 7, 12, 15, 28, 2);
-
-template <class Widget> Widget* Child(QWidget& window, const char* name) {
-    auto* child = window.findChild<Widget*>(QLatin1String(name));
-    if (child == nullptr)
-        qFatal("no control %s", name);
-    return child;
-}
 
 // Drags `data` onto the list box and drops it there, as a file manager would.
 void Drop(QPlainTextEdit& list, const QMimeData& data) {
