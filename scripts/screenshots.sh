@@ -16,7 +16,7 @@ fi
 quietly scripts/build.sh build
 
 work=$(mktemp -d)
-export DISPLAY=:71 XDG_CONFIG_HOME="$work/config" TZ=Europe/Berlin
+export DISPLAY=:71 QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" TZ=Europe/Berlin
 Xvfb "$DISPLAY" -screen 0 1100x720x24 >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $app $wm $xvfb 2>/dev/null; rm -rf "$work"' EXIT

@@ -8,7 +8,7 @@ set -euo pipefail
 program=$1
 samples=$2
 work=$(mktemp -d)
-export DISPLAY=:74 XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" TZ=UTC
+export DISPLAY=:74 QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" TZ=UTC
 Xvfb "$DISPLAY" -screen 0 1100x720x24 >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $app $wm $xvfb 2>/dev/null; rm -rf "$work"' EXIT
