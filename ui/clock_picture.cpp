@@ -55,7 +55,9 @@ std::string Serialise(const QImage& picture) {
                              static_cast<std::int32_t>(picture.bytesPerLine()),
                              static_cast<std::int32_t>(colours.size())};
     std::string bytes(reinterpret_cast<const char*>(&shape), sizeof shape);
-    bytes.append(reinterpret_cast<const char*>(colours.constData()), colours.size() * sizeof(QRgb));
+    if (!colours.isEmpty())
+        bytes.append(reinterpret_cast<const char*>(colours.constData()),
+                     colours.size() * sizeof(QRgb));
     bytes.append(reinterpret_cast<const char*>(picture.constBits()),
                  static_cast<std::size_t>(picture.sizeInBytes()));
     return bytes;
@@ -75,9 +77,11 @@ QImage Deserialise(const std::string& bytes) {
         bytes.size() !=
             sizeof shape + colourBytes + static_cast<std::size_t>(picture.sizeInBytes()))
         return {};
-    QList<QRgb> colours(shape.colours);
-    std::memcpy(colours.data(), bytes.data() + sizeof shape, colourBytes);
-    picture.setColorTable(colours);
+    if (shape.colours > 0) { // pictures of 1 and 8 bits a pixel
+        QList<QRgb> colours(shape.colours);
+        std::memcpy(colours.data(), bytes.data() + sizeof shape, colourBytes);
+        picture.setColorTable(colours);
+    }
     std::memcpy(picture.bits(), bytes.data() + sizeof shape + colourBytes,
                 static_cast<std::size_t>(picture.sizeInBytes()));
     return picture;
