@@ -16,13 +16,9 @@ fi
 quietly scripts/build.sh build
 
 work=$(mktemp -d)
-export DISPLAY=:71 QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" TZ=Europe/Berlin
-Xvfb "$DISPLAY" -screen 0 1100x720x24 >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $app $wm $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-sleep 1
-openbox >/dev/null 2>&1 &
-wm=$!
+source scripts/virtual_desktop.sh
+start_virtual_desktop :71 "$work"
+export XDG_CONFIG_HOME="$work/config" TZ=Europe/Berlin
 
 mkdir "$work/Holiday"
 for name in IMG_0041.JPG IMG_0042.JPG DSC01234.jpg MOV_0007.AVI; do
@@ -37,16 +33,6 @@ cd "$work/Holiday"
 "$root/build/stampwright" >/dev/null 2>&1 &
 app=$!
 
-# The window's id once a visible window with this title exists.
-window() {
-    for _ in $(seq 50); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] &&
-            { echo "$id"; return; }
-        sleep 0.2
-    done
-    echo "no window '$1'" >&2
-    exit 1
-}
 shoot() { sleep 0.5; import -frame -window "$(window "$1")" "$root/docs/$2"; }
 
 window '^Stampwright$' >/dev/null

@@ -8,13 +8,9 @@ set -euo pipefail
 program=$1
 samples=$2
 work=$(mktemp -d)
-export DISPLAY=:74 QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" TZ=UTC
-Xvfb "$DISPLAY" -screen 0 1100x720x24 >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $app $wm $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-sleep 1
-openbox >/dev/null 2>&1 &
-wm=$!
+source "$(dirname "$0")/../../scripts/virtual_desktop.sh"
+start_virtual_desktop :74 "$work"
+export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" TZ=UTC
 
 mkdir "$work/Card"
 cp "$samples/f.dv" "$work/Card/MVI_0001.dv"     # records 2008-07-12 13:28:02
@@ -23,16 +19,6 @@ echo "no time" >"$work/Card/IMG_0003.JPG"        # records nothing
 touch -d '2011-11-11 11:11:11 UTC' "$work/Card/"*
 "$program" >/dev/null 2>&1 &
 app=$!
-
-window() {
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] &&
-            { echo "$id"; return; }
-        sleep 0.2
-    done
-    echo "no window '$1'" >&2
-    exit 1
-}
 
 xdotool windowactivate --sync "$(window '^Stampwright$')"
 for name in MVI_0001.dv MVI_0002.mkv IMG_0003.JPG; do
