@@ -13,6 +13,9 @@ namespace {
 
 constexpr std::string_view kDirectoryKey = "Directory";
 constexpr std::string_view kInitialsKey = "CameraInitials";
+constexpr std::string_view kTimeSourceKey = "TimeSource";
+constexpr std::string_view kShootingTime = "shot";
+constexpr std::string_view kModificationTime = "file";
 
 std::string ReadText(const std::filesystem::path& file) {
     std::error_code error;
@@ -66,6 +69,8 @@ AppSettings LoadSettings(const std::filesystem::path& profile) {
     AppSettings settings;
     settings.directory = ReadProfileValue(text, kProfileSection, kDirectoryKey).value_or("");
     settings.cameraInitials = ReadProfileValue(text, kProfileSection, kInitialsKey).value_or("MV");
+    settings.shootingTime =
+        ReadProfileValue(text, kProfileSection, kTimeSourceKey) == kShootingTime;
     return settings;
 }
 
@@ -73,6 +78,10 @@ bool SaveSettings(const AppSettings& settings, const std::filesystem::path& prof
     std::string text = ReadText(profile);
     text = WriteProfileValue(text, kProfileSection, kDirectoryKey, settings.directory);
     text = WriteProfileValue(text, kProfileSection, kInitialsKey, settings.cameraInitials);
+    // A user who never checked the box keeps a profile of the two original keys.
+    if (settings.shootingTime || ReadProfileValue(text, kProfileSection, kTimeSourceKey))
+        text = WriteProfileValue(text, kProfileSection, kTimeSourceKey,
+                                 settings.shootingTime ? kShootingTime : kModificationTime);
     return ReplaceAtomically(profile, text);
 }
 

@@ -6,10 +6,11 @@
 
 namespace stampwright {
 
-// The two values remembered from one use of the program to the next.
+// The values remembered from one use of the program to the next.
 struct AppSettings {
     std::string directory;      // where the file chooser opens
     std::string cameraInitials; // of the last run
+    bool shootingTime = false;  // runs take the time recorded in each file ("TimeSource")
 };
 
 inline constexpr std::string_view kProfileSection = "StampwrightDefaults";
@@ -19,10 +20,12 @@ inline constexpr std::string_view kProfileSection = "StampwrightDefaults";
 std::filesystem::path ProfilePath(std::string_view programName, const char* configHome,
                                   const char* home);
 
-// Missing file, section or key give the defaults: no directory, initials "MV".
+// Missing file, section or key give the defaults: no directory, initials "MV", the files'
+// modification times.
 AppSettings LoadSettings(const std::filesystem::path& profile);
 
-// Rewrites both keys, keeping the rest of the file, by writing a new file beside it and
+// Rewrites both keys, and the time source once it was ever chosen, keeping the rest of the
+// file, by writing a new file beside it and
 // renaming it into place, so the profile is never left half-written. False when it could not
 // be written; the caller has nothing to do about it.
 bool SaveSettings(const AppSettings& settings, const std::filesystem::path& profile);

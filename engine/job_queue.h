@@ -14,6 +14,8 @@ class JobQueue {
 public:
     std::size_t Count() const { return m_jobs.size(); }
     std::uint32_t Total() const { return m_total; }
+    // The job TakeJob would return next; the queue must not be empty.
+    const RenameJob& Head() const { return m_jobs.front(); }
 
 private:
     friend void AddJob(JobQueue&, std::string_view, std::string_view, std::int32_t);

@@ -32,6 +32,10 @@ public:
     // Says that `path` will be read after every path announced before it, so that a reader
     // may start on it early; paths may still be skipped or read unannounced.
     virtual void WillRead(std::string_view /*path*/) {}
+    // Whether Read(path) would answer without waiting, for a caller that must never wait,
+    // such as a window. A reader that reads ahead moves its reading on here, without waiting
+    // itself; `path` and every path announced before it are then taken as reached.
+    virtual bool Ready(std::string_view /*path*/) { return true; }
 };
 
 // The instant a recorded time stands for, as a file's time would: a wall clock through the

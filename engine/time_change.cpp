@@ -8,4 +8,17 @@ std::int32_t ComputeOffset(int hours, int minutes, int seconds, int direction) {
     return static_cast<std::int32_t>(direction == kSubtract ? -magnitude : magnitude);
 }
 
+TimeChangeFields SplitOffset(std::int32_t offset) {
+    const std::int64_t magnitude = offset < 0 ? -std::int64_t{offset} : std::int64_t{offset};
+    return {static_cast<int>(magnitude / 86400), static_cast<int>(magnitude % 86400 / 3600),
+            static_cast<int>(magnitude % 3600 / 60), static_cast<int>(magnitude % 60),
+            offset < 0 ? kSubtract : kAdd};
+}
+
+std::int32_t ComputeOffset(int days, int hours, int minutes, int seconds, int direction) {
+    const std::int64_t dayPart = 86400 * std::int64_t{days};
+    const std::int64_t rest = ComputeOffset(hours, minutes, seconds, direction);
+    return static_cast<std::int32_t>(direction == kSubtract ? rest - dayPart : rest + dayPart);
+}
+
 } // namespace stampwright

@@ -25,15 +25,49 @@ void IsolatedReader::WillRead(std::string_view path) {
 }
 
 std::optional<RecordedTime> IsolatedReader::Read(const std::string& path) {
+    if (!Reach(path))
+        return ReadAlone(path);
+    return TakeFront();
+}
+
+bool IsolatedReader::Ready(std::string_view path) {
+    if (!Reach(path))
+        return true;
+    SendAhead();
+    for (Lane& lane : m_lanes)
+        Collect(lane);
+    SendAhead();
+    // With no worker busy the file is read here, unprotected, as Read would.
+    return m_tickets.front().answered ||
+           std::none_of(m_lanes.begin(), m_lanes.end(),
+                        [](const Lane& lane) { return !lane.inFlight.empty(); });
+}
+
+// Makes `path` the front ticket: the paths announced before it were skipped by the caller.
+// False when it was never announced.
+bool IsolatedReader::Reach(std::string_view path) {
     const auto announced = std::find_if(m_tickets.begin(), m_tickets.end(),
                                         [&](const Ticket& ticket) { return ticket.path == path; });
     if (announced == m_tickets.end())
-        return ReadAlone(path);
-    // The paths announced before this one were skipped by the caller.
+        return false;
     m_firstTicket += static_cast<std::uint64_t>(announced - m_tickets.begin());
     m_tickets.erase(m_tickets.begin(), announced);
     m_nextToSend = std::max(m_nextToSend, m_firstTicket);
-    return TakeFront();
+    return true;
+}
+
+// Takes what the worker has answered so far; a worker past its patience on one file is
+// replaced as Receive would replace it. Bounded, so that a worker that dies at once every
+// time it starts cannot hold the caller.
+void IsolatedReader::Collect(Lane& lane) {
+    for (std::size_t round = 0; round <= kWindow && !lane.inFlight.empty(); ++round) {
+        if (lane.delivered > 0 && !lane.process.AnswerWaiting()) {
+            if (std::chrono::steady_clock::now() - lane.busySince > m_patience)
+                Restart(lane);
+            return;
+        }
+        Receive(lane);
+    }
 }
 
 std::optional<RecordedTime> IsolatedReader::TakeFront() {
@@ -127,8 +161,8 @@ void IsolatedReader::Send(Lane& lane, std::uint64_t number) {
     lane.inFlight.push_back(number);
     if (lane.broken)
         return; // held until the worker is replaced
-    if (lane.process.Send(Held(number)->path, m_patience))
-        ++lane.delivered;
+    if (lane.process.Send(Held(number)->path, m_patience) && ++lane.delivered == 1)
+        lane.busySince = std::chrono::steady_clock::now();
     else
         lane.broken = true; // it died, or is stuck with a full pipe; its answers tell which
 }
@@ -142,6 +176,7 @@ void IsolatedReader::Receive(Lane& lane) {
     Settle(lane.inFlight.front(), time);
     lane.inFlight.pop_front();
     --lane.delivered;
+    lane.busySince = std::chrono::steady_clock::now();
 }
 
 // Every answer the worker gave has been taken, so it died on, or is stuck in, the oldest file

@@ -25,6 +25,10 @@ public:
 
     std::optional<RecordedTime> Read(const std::string& path) override;
     void WillRead(std::string_view path) override;
+    // Takes the answers that have come and replaces a worker that took longer than the
+    // patience, all without waiting. A path never announced is read alone by Read, so for
+    // it this says yes.
+    bool Ready(std::string_view path) override;
 
 private:
     struct Ticket {
@@ -38,8 +42,12 @@ private:
         std::deque<std::uint64_t> inFlight; // ticket numbers, oldest first
         std::size_t delivered = 0;          // how many of them reached the worker whole
         bool broken = false;                // a request could not be written: send no more
+        // Since when the worker has been on its oldest request, for callers that never wait.
+        std::chrono::steady_clock::time_point busySince{};
     };
 
+    bool Reach(std::string_view path);
+    void Collect(Lane& lane);
     Ticket* Held(std::uint64_t number);
     void Settle(std::uint64_t number, std::optional<RecordedTime> time);
     std::optional<RecordedTime> TakeFront();

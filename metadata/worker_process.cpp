@@ -169,6 +169,10 @@ bool WorkerProcess::Send(const std::string& path, std::chrono::milliseconds pati
     return WriteAll(m_requests, request.data(), request.size(), patience);
 }
 
+bool WorkerProcess::AnswerWaiting() const {
+    return AwaitReady(m_answers, POLLIN, std::chrono::milliseconds(0));
+}
+
 bool WorkerProcess::Receive(std::optional<RecordedTime>& time, std::chrono::milliseconds patience) {
     Answer answer{};
     if (!AwaitReady(m_answers, POLLIN, patience) ||

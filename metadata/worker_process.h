@@ -29,6 +29,8 @@ public:
     // The answer to the oldest request not yet answered; false when none came within
     // `patience` or the worker died.
     bool Receive(std::optional<RecordedTime>& time, std::chrono::milliseconds patience);
+    // Whether Receive would return at once: an answer came, or the worker ended.
+    bool AnswerWaiting() const;
 
 private:
     pid_t m_pid = -1;

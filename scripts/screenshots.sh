@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots from the real program on a virtual X server: the main window
-# with a list typed in, the finished results window of a preview, and the About box.
+# with a list typed in, the finished results window of a preview, the About box, and the
+# clock photo window with the time its clock showed typed in. Everything is done by keyboard.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/quietly.sh
@@ -15,33 +16,23 @@ fi
 quietly scripts/build.sh build
 
 work=$(mktemp -d)
-export DISPLAY=:71 XDG_CONFIG_HOME="$work/config" TZ=Europe/Berlin
-Xvfb "$DISPLAY" -screen 0 1100x720x24 >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $app $wm $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-sleep 1
-openbox >/dev/null 2>&1 &
-wm=$!
+source scripts/virtual_desktop.sh
+start_virtual_desktop :71 "$work"
+export XDG_CONFIG_HOME="$work/config" TZ=Europe/Berlin
 
 mkdir "$work/Holiday"
 for name in IMG_0041.JPG IMG_0042.JPG DSC01234.jpg MOV_0007.AVI; do
     echo "$name" >"$work/Holiday/$name"
     touch -d '2008-07-12 15:28:02 CEST' "$work/Holiday/$name"
 done
+# A photo of a clock showing 15:32:22, taken (by its file time) at 15:30:12.
+convert -size 640x360 xc:white -fill black -pointsize 150 -gravity center \
+    -annotate +0+0 '15:32:22' "$work/Holiday/IMG_0040.JPG"
+touch -d '2008-07-12 15:30:12 CEST' "$work/Holiday/IMG_0040.JPG"
 cd "$work/Holiday"
 "$root/build/stampwright" >/dev/null 2>&1 &
 app=$!
 
-# The window's id once a visible window with this title exists.
-window() {
-    for _ in $(seq 50); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] &&
-            { echo "$id"; return; }
-        sleep 0.2
-    done
-    echo "no window '$1'" >&2
-    exit 1
-}
 shoot() { sleep 0.5; import -frame -window "$(window "$1")" "$root/docs/$2"; }
 
 window '^Stampwright$' >/dev/null
@@ -58,4 +49,15 @@ sleep 0.5
 xdotool key F1
 shoot '^About Stampwright$' about-box.png
 xdotool key Escape
+sleep 0.5
+xdotool key alt+c
+window '^Choose the Photo of a Clock$' >/dev/null
+xdotool type --delay 2 "$work/Holiday/IMG_0040.JPG"
+xdotool key Return
+window '^Time Change from a Clock Photo$' >/dev/null
+# The box starts at the photo's time, its year chosen: on to the minutes and the seconds.
+# A full section moves on to the next by itself.
+xdotool key Tab Tab Tab Tab && xdotool type 3222
+shoot '^Time Change from a Clock Photo$' clock-photo-window.png
+xdotool key Return
 echo "screenshots written to docs/"

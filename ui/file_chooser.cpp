@@ -6,6 +6,7 @@
 #include <QSortFilterProxyModel>
 #include <algorithm>
 #include <deque>
+#include <memory>
 
 namespace stampwright {
 namespace {
@@ -90,16 +91,34 @@ QFileDialog* FileChooser::Create(QWidget* owner, const QString& directory) {
     return dialog;
 }
 
-std::optional<QStringList> FileChooser::ChooseFiles(QWidget* owner, const QString& directory) {
+namespace {
+
+std::optional<QStringList> Choose(QFileDialog& dialog) {
     if (!NextSelections().empty()) {
         std::optional<QStringList> selection = NextSelections().front();
         NextSelections().pop_front();
         return selection;
     }
-    std::unique_ptr<QFileDialog> dialog(Create(owner, directory));
-    if (dialog->exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog->selectedFiles();
+    return dialog.selectedFiles();
+}
+
+} // namespace
+
+std::optional<QStringList> FileChooser::ChooseFiles(QWidget* owner, const QString& directory) {
+    std::unique_ptr<QFileDialog> dialog(Create(owner, directory));
+    return Choose(*dialog);
+}
+
+std::optional<QString> FileChooser::ChooseClockPhoto(QWidget* owner, const QString& directory) {
+    std::unique_ptr<QFileDialog> dialog(Create(owner, directory));
+    dialog->setWindowTitle(QStringLiteral("Choose the Photo of a Clock"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    const std::optional<QStringList> chosen = Choose(*dialog);
+    if (!chosen || chosen->size() != 1)
+        return std::nullopt;
+    return chosen->first();
 }
 
 void FileChooser::SetNextSelection(std::optional<QStringList> files) {

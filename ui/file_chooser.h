@@ -19,6 +19,9 @@ public:
     // The chosen files as full paths, or nothing when the chooser was not confirmed.
     static std::optional<QStringList> ChooseFiles(QWidget* owner, const QString& directory);
 
+    // The same chooser for one photo of a clock, with its own title.
+    static std::optional<QString> ChooseClockPhoto(QWidget* owner, const QString& directory);
+
     static void SetNextSelection(std::optional<QStringList> files);
 };
 

@@ -1,21 +1,40 @@
 #include "app_icon.h"
 #include "app_settings.h"
+#include "isolated_reader.h"
+#include "metadata_reader.h"
+#include "preview_images.h"
+#include "program_options.h"
+#include "run_services.h"
 #include "stamp_app.h"
 #include "stamp_dlg.h"
 
 #include <QApplication>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
     using namespace stampwright;
+    if (const std::optional<int> status = AnswerProgramOptions(argc, argv, STAMPWRIGHT_VERSION))
+        return *status;
+    QApplication application(argc, argv);
     // Named after the executable as it was started, so a renamed copy keeps its own profile.
     const std::string name = CStampApp::NameOfExecutable(argc > 0 ? argv[0] : "stampwright");
     QApplication::setApplicationName(QString::fromStdString(name));
     QApplication::setWindowIcon(AppIcon());
+    // Shooting times are read ahead in worker processes, one per processor, as the
+    // command-line tool reads them; they start only when a run first needs them.
+    IsolatedReader recordedTimes(std::make_unique<MetadataReader>(), std::chrono::seconds(10),
+                                 std::clamp(QThread::idealThreadCount(), 1, 16));
+    RunServices services = SystemRunServices();
+    services.recordedTimes = &recordedTimes;
+    EmbeddedPreviewReader previews;
+    services.previews = &previews;
     CStampApp app(name, ProfilePath(name, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
-    app.Run([](AppSettings& settings) {
-        CStampDlg mainWindow(settings);
+    app.Run([&services](AppSettings& settings) {
+        CStampDlg mainWindow(settings, services);
         mainWindow.exec();
     });
     return 0;

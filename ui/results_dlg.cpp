@@ -3,6 +3,7 @@
 #include "about_box.h"
 #include "cancel_keys.h"
 #include "dialog_units.h"
+#include "list_cutting.h"
 #include "placement.h"
 
 #include <QCloseEvent>
@@ -37,6 +38,8 @@ CResultsDlg::CResultsDlg(RunMode mode, const RunServices& services, RefreshTimin
 
     m_reportEdit = new QPlainTextEdit(this);
     m_reportEdit->setObjectName(QStringLiteral("reportEdit"));
+    // The box has no label; it is named by the window's first caption.
+    m_reportEdit->setAccessibleName(windowTitle());
     m_reportEdit->setGeometry(DluRect(base, 7, 7, 341, 229));
     m_reportEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_reportEdit->setTabChangesFocus(true);
@@ -51,6 +54,12 @@ CResultsDlg::CResultsDlg(RunMode mode, const RunServices& services, RefreshTimin
 void CResultsDlg::UseJournal(std::unique_ptr<UndoJournal> journal) {
     m_journal = std::move(journal);
     m_processor.UseJournal(m_journal.get());
+}
+
+void CResultsDlg::UseRecordedTimes(RecordedTimeReader* reader, std::string_view listText) {
+    m_recordedTimes = reader;
+    m_processor.UseRecordedTimes(reader, false);
+    ForEachListEntry(listText, [reader](std::string_view path) { reader->WillRead(path); });
 }
 
 void CResultsDlg::showEvent(QShowEvent* event) {
@@ -70,7 +79,7 @@ void CResultsDlg::timerEvent(QTimerEvent* event) {
         QDialog::timerEvent(event);
         return;
     }
-    if (m_queue.Count() > 0) {
+    if (m_queue.Count() > 0 && NextJobReady()) {
         ProcessNextJob();
         if (m_queue.Count() == 0)
             StartTimer(kDrainingInterval);
@@ -115,6 +124,10 @@ void CResultsDlg::StopTimer() {
     if (m_timerId != 0)
         killTimer(m_timerId);
     m_timerId = 0;
+}
+
+bool CResultsDlg::NextJobReady() {
+    return m_recordedTimes == nullptr || m_recordedTimes->Ready(m_queue.Head().path);
 }
 
 void CResultsDlg::ProcessNextJob() {

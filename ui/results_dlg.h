@@ -27,6 +27,10 @@ public:
     // The run's undo journal, kept for as long as the window lives.
     void UseJournal(std::unique_ptr<UndoJournal> journal);
     int TimerId() const { return m_timerId; }
+    // Names start from the shooting times recorded in the files of `listText`, which are read
+    // ahead; a timer event takes a job only once its file's time is ready, so the window
+    // never waits on a file.
+    void UseRecordedTimes(RecordedTimeReader* reader, std::string_view listText);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -38,6 +42,7 @@ protected:
 private:
     void StartTimer(int interval);
     void StopTimer();
+    bool NextJobReady();
     void ProcessNextJob();
     void Refresh();
     void ShowReport();
@@ -52,6 +57,7 @@ private:
     RefreshTiming& m_timing;
     std::unique_ptr<UndoJournal> m_journal;
     JobProcessor m_processor;
+    RecordedTimeReader* m_recordedTimes = nullptr;
     QPlainTextEdit* m_reportEdit = nullptr;
     std::size_t m_shownBytes = 0; // how much of the report the box shows
     bool m_started = false;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "file_system.h"
+#include "preview_image.h"
+#include "recorded_time.h"
 #include "time_stamp.h"
 
 #include <cstdint>
@@ -16,6 +18,11 @@ struct RunServices {
     std::function<TimeValue()> now;           // wall clock, for the report header
     FileSystem* fileSystem = nullptr;
     std::string journalFolder; // where rename-now runs are recorded for undo
+    // Shooting times recorded in the files; the desktop program's main puts the real reader
+    // in. Without one, every run takes the modification times.
+    RecordedTimeReader* recordedTimes = nullptr;
+    // Preview pictures inside raw and HEIC photos, for the clock photo window.
+    PreviewReader* previews = nullptr;
 };
 
 RunServices SystemRunServices();

@@ -4,6 +4,8 @@
 #include "app_icon.h"
 #include "cancel_keys.h"
 #include "chosen_files.h"
+#include "clock_photo_dlg.h"
+#include "clock_picture.h"
 #include "dialog_units.h"
 #include "digit_typing.h"
 #include "file_chooser.h"
@@ -13,23 +15,34 @@
 #include "message_box.h"
 #include "modal_run.h"
 #include "placement.h"
+#include "recorded_time.h"
 #include "results_dlg.h"
 #include "results_header.h"
 #include "time_change.h"
+#include "writable_folder.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 
 namespace stampwright {
 namespace {
 
+// Every rename-now run is recorded for undo, so the warning says so; only when the journal
+// cannot be written does the old warning, that there is no way back, still hold.
+const char kConfirmUndoableRename[] =
+    "Are you sure you want to rename the files?\r\n\r\nAs soon as you select OK, the renaming "
+    "will start.\r\nIf it was a mistake, Undo... takes the whole run back,\r\nor close the "
+    "window to stop it before it gets too far.";
 const char kConfirmRename[] =
     "Are you sure you want to rename the files?\r\n\r\nAs soon as you select OK, the renaming "
     "will start,\r\nand you won't be able to undo it!  Though if you're\r\nquick, you can close "
@@ -43,16 +56,19 @@ Control* Place(Control* control, const DialogBaseUnits& base, const char* name, 
     return control;
 }
 
-QLabel* FieldLabel(QWidget* owner, const DialogBaseUnits& base, const char* text, int x,
-                   int width) {
-    auto* label = new QLabel(QLatin1String(text), owner);
-    label->setGeometry(DluRect(base, x, 223, width, 12));
+// The label before a box; a screen reader names the box by it.
+void FieldLabel(QWidget& box, const DialogBaseUnits& base, const char* text, int x, int y,
+                int width) {
+    auto* label = new QLabel(QLatin1String(text), box.parentWidget());
+    label->setGeometry(DluRect(base, x, y, width, 12));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
+    label->setBuddy(&box);
+    box.setAccessibleName(QString(QLatin1String(text)).remove('&'));
 }
 
-QLineEdit* NumberBox(QWidget* owner, const DialogBaseUnits& base, const char* name, int x) {
-    auto* box = Place(new QLineEdit(owner), base, name, x, 223, 20, 12);
+QLineEdit* NumberBox(QWidget* owner, const DialogBaseUnits& base, const char* name, int x, int y,
+                     int width) {
+    auto* box = Place(new QLineEdit(owner), base, name, x, y, width, 12);
     AllowOnlyDigitsTyped(*box);
     return box;
 }
@@ -81,7 +97,7 @@ bool IsKey(const QEvent& event, Qt::Key key, Qt::KeyboardModifier modifier) {
 
 CStampDlg::CStampDlg(AppSettings& settings, const RunServices& services, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_services(services),
-      m_initials(settings.cameraInitials) {
+      m_initials(settings.cameraInitials), m_shootingTime(settings.shootingTime) {
     setWindowTitle(QStringLiteral("Stampwright"));
     setWindowIcon(AppIcon());
     CreateControls();
@@ -91,11 +107,13 @@ CStampDlg::CStampDlg(AppSettings& settings, const RunServices& services, QWidget
 }
 
 void CStampDlg::CreateControls() {
-    const DialogBaseUnits base = SetUpFixedDialog(*this, 392, 247);
+    // One row more than the original window, for the camera clock.
+    const DialogBaseUnits base = SetUpFixedDialog(*this, 392, 280);
 
     Place(new QGroupBox(QStringLiteral("List of Files to Process"), this), base, "listGroup", 7, 7,
           320, 200);
     m_listEdit = Place(new FileListEdit(this), base, "listEdit", 15, 20, 304, 160);
+    m_listEdit->setAccessibleName(QStringLiteral("List of Files to Process"));
     m_listEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_listEdit->setTabChangesFocus(true);
     m_listEdit->installEventFilter(this);
@@ -103,12 +121,12 @@ void CStampDlg::CreateControls() {
     m_appendButton = Button(this, base, "appendButton", "Append More Files", 188, 186, 112);
 
     Place(new QGroupBox(QStringLiteral("Time Change"), this), base, "timeGroup", 7, 212, 262, 28);
-    FieldLabel(this, base, "Hours:", 15, 24);
-    m_hoursEdit = NumberBox(this, base, "hoursEdit", 39);
-    FieldLabel(this, base, "Minutes:", 63, 30);
-    m_minutesEdit = NumberBox(this, base, "minutesEdit", 93);
-    FieldLabel(this, base, "Seconds:", 117, 33);
-    m_secondsEdit = NumberBox(this, base, "secondsEdit", 150);
+    m_hoursEdit = NumberBox(this, base, "hoursEdit", 39, 223, 20);
+    FieldLabel(*m_hoursEdit, base, "Hours:", 15, 223, 24);
+    m_minutesEdit = NumberBox(this, base, "minutesEdit", 93, 223, 20);
+    FieldLabel(*m_minutesEdit, base, "Minutes:", 63, 223, 30);
+    m_secondsEdit = NumberBox(this, base, "secondsEdit", 150, 223, 20);
+    FieldLabel(*m_secondsEdit, base, "Seconds:", 117, 223, 33);
     m_addRadio =
         Place(new QRadioButton(QStringLiteral("Add"), this), base, "addRadio", 186, 223, 31, 12);
     m_subtractRadio = Place(new QRadioButton(QStringLiteral("Subtract"), this), base,
@@ -124,6 +142,7 @@ void CStampDlg::CreateControls() {
     Place(new QGroupBox(QStringLiteral("Initials to Identify Camera"), this), base, "initialsGroup",
           277, 212, 108, 28);
     m_initialsEdit = Place(new QLineEdit(this), base, "initialsEdit", 285, 223, 93, 12);
+    m_initialsEdit->setAccessibleName(QStringLiteral("Initials to Identify Camera"));
 
     m_previewButton = Button(this, base, "previewButton", "Preview It", 335, 7, 50);
     m_previewButton->setDefault(true);
@@ -131,10 +150,19 @@ void CStampDlg::CreateControls() {
     m_quitButton = Button(this, base, "quitButton", "Quit", 335, 51, 50);
     m_helpButton = Button(this, base, "helpButton", "Help", 335, 73, 50);
 
+    Place(new QGroupBox(QStringLiteral("Camera Clock"), this), base, "clockGroup", 7, 245, 378, 28);
+    m_shootingTimeCheck =
+        Place(new QCheckBox(QStringLiteral("Use the &shooting time recorded in each file"), this),
+              base, "shootingTimeCheck", 15, 256, 190, 12);
+    m_daysEdit = NumberBox(this, base, "daysEdit", 233, 256, 28);
+    FieldLabel(*m_daysEdit, base, "&Days:", 211, 256, 22);
+    m_clockPhotoButton = Button(this, base, "clockPhotoButton", "&Clock Photo...", 300, 255, 78);
+
     const QList<QWidget*> tabOrder = {
-        m_listEdit,     m_browseButton, m_appendButton,  m_hoursEdit,    m_minutesEdit,
-        m_secondsEdit,  m_addRadio,     m_subtractRadio, m_initialsEdit, m_previewButton,
-        m_renameButton, m_quitButton,   m_helpButton};
+        m_listEdit,     m_browseButton,      m_appendButton, m_hoursEdit,
+        m_minutesEdit,  m_secondsEdit,       m_addRadio,     m_subtractRadio,
+        m_initialsEdit, m_previewButton,     m_renameButton, m_quitButton,
+        m_helpButton,   m_shootingTimeCheck, m_daysEdit,     m_clockPhotoButton};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
@@ -145,6 +173,7 @@ void CStampDlg::ConnectCommands() {
     connect(m_quitButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_browseButton, &QPushButton::clicked, this, [this] { AddFilesFromChooser(false); });
     connect(m_appendButton, &QPushButton::clicked, this, [this] { AddFilesFromChooser(true); });
+    connect(m_clockPhotoButton, &QPushButton::clicked, this, &CStampDlg::TimeChangeFromClockPhoto);
     connect(m_listEdit, &FileListEdit::filesDropped, this, &CStampDlg::AddDroppedFiles);
     connect(m_helpButton, &QPushButton::clicked, this, [this] { ShowAboutBox(this); });
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -197,7 +226,8 @@ bool CStampDlg::ReadFields() {
     m_listText = m_listEdit->toPlainText().toStdString();
     m_direction = m_subtractRadio->isChecked() ? kSubtract : m_addRadio->isChecked() ? kAdd : -1;
     m_initials = m_initialsEdit->text().toStdString();
-    return true;
+    m_shootingTime = m_shootingTimeCheck->isChecked();
+    return ReadNumber(m_daysEdit, 0, kMaxDays, m_days);
 }
 
 void CStampDlg::WriteFields() {
@@ -208,13 +238,17 @@ void CStampDlg::WriteFields() {
     m_addRadio->setChecked(m_direction == kAdd);
     m_subtractRadio->setChecked(m_direction == kSubtract);
     m_initialsEdit->setText(QString::fromStdString(m_initials));
+    m_shootingTimeCheck->setChecked(m_shootingTime);
+    m_daysEdit->setText(QString::number(m_days));
 }
 
 void CStampDlg::ConfirmAndRename() {
-    const QMessageBox::StandardButton answer =
-        MessageBox::Show(this, QString::fromLatin1(kConfirmRename),
-                         QStringLiteral("Last chance to avoid Renaming Files"),
-                         QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+    const QMessageBox::StandardButton answer = MessageBox::Show(
+        this,
+        QString::fromLatin1(FolderCanBeWritten(m_services.journalFolder) ? kConfirmUndoableRename
+                                                                         : kConfirmRename),
+        QStringLiteral("Last chance to avoid Renaming Files"),
+        QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
     if (answer == QMessageBox::Ok)
         StartRun(RunMode::RenameNow);
 }
@@ -223,13 +257,16 @@ void CStampDlg::StartRun(RunMode mode) {
     if (!ReadFields())
         return;
     m_settings.cameraInitials = m_initials;
-    const std::int32_t offset = ComputeOffset(m_hours, m_minutes, m_seconds, m_direction);
+    m_settings.shootingTime = m_shootingTime;
+    const std::int32_t offset = ComputeOffset(m_days, m_hours, m_minutes, m_seconds, m_direction);
     CResultsDlg results(mode, m_services, m_refreshTiming, this);
     const TimeValue now = m_services.now();
     AppendResultsHeader(results.Report(), mode, now);
     if (mode == RunMode::RenameNow)
         results.UseJournal(OpenRunJournal(m_services.journalFolder, now, results.Report()));
     QueueJobsFromList(m_listText, m_initials, offset, results.Queue());
+    if (m_shootingTime && m_services.recordedTimes != nullptr)
+        results.UseRecordedTimes(m_services.recordedTimes, m_listText);
     RunModal(results);
 }
 
@@ -244,6 +281,41 @@ void CStampDlg::AddFilesFromChooser(bool append) {
         m_listText.clear();
     AddChosenPaths(LocalPaths(*chosen), m_listText, m_settings.directory);
     WriteFields();
+}
+
+// The photo's time is taken from the source the runs would take it from now, so the change
+// worked out is the one those runs need; OK writes it into the boxes, not yet read.
+void CStampDlg::TimeChangeFromClockPhoto() {
+    const std::optional<QString> chosen =
+        FileChooser::ChooseClockPhoto(this, QString::fromStdString(m_settings.directory));
+    if (!chosen)
+        return;
+    const std::string path = QFile::encodeName(*chosen).toStdString();
+    const FileStatus status = m_services.fileSystem->Lookup(path);
+    if (!status.found)
+        return; // gone since it was chosen
+    std::optional<TimeValue> recorded;
+    if (m_shootingTimeCheck->isChecked() && m_services.recordedTimes != nullptr)
+        recorded = RecordedInstant(*m_services.recordedTimes, path, false);
+    const QRect room = screen()->availableGeometry();
+    // Room is left for the lines below the picture and the window's frame.
+    const QImage picture = LoadClockPicture(
+        *chosen, QSize(room.width() - 48, room.height() - 12 * fontMetrics().height()),
+        m_services.previews);
+    CClockPhotoDlg clock(picture, recorded.value_or(status.modified), recorded.has_value(), this);
+    RunModal(clock);
+    if (clock.result() == QDialog::Accepted)
+        if (const std::optional<std::int32_t> shift = clock.Shift())
+            ShowTimeChange(SplitOffset(*shift));
+}
+
+void CStampDlg::ShowTimeChange(const TimeChangeFields& change) {
+    m_daysEdit->setText(QString::number(change.days));
+    m_hoursEdit->setText(QString::number(change.hours));
+    m_minutesEdit->setText(QString::number(change.minutes));
+    m_secondsEdit->setText(QString::number(change.seconds));
+    m_addRadio->setChecked(change.direction == kAdd);
+    m_subtractRadio->setChecked(change.direction == kSubtract);
 }
 
 // Dropped files join the list as Append More Files adds them; the time fields are not read,

@@ -3,10 +3,12 @@
 #include "app_settings.h"
 #include "rename_job.h"
 #include "run_services.h"
+#include "time_change.h"
 
 #include <QDialog>
 #include <QStringList>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -42,6 +44,8 @@ private:
     void ConnectCommands();
     bool ReadNumber(QLineEdit* box, int low, int high, std::int32_t& member);
     void ConfirmAndRename();
+    void TimeChangeFromClockPhoto();
+    void ShowTimeChange(const TimeChangeFields& change);
 
     AppSettings& m_settings;
     RunServices m_services;
@@ -53,6 +57,8 @@ private:
     std::string m_listText;
     int m_direction = 0;
     std::string m_initials;
+    bool m_shootingTime = false;
+    std::int32_t m_days = 0;
 
     FileListEdit* m_listEdit = nullptr;
     QPushButton* m_browseButton = nullptr;
@@ -67,6 +73,9 @@ private:
     QPushButton* m_renameButton = nullptr;
     QPushButton* m_quitButton = nullptr;
     QPushButton* m_helpButton = nullptr;
+    QCheckBox* m_shootingTimeCheck = nullptr;
+    QLineEdit* m_daysEdit = nullptr;
+    QPushButton* m_clockPhotoButton = nullptr;
 };
 
 } // namespace stampwright

@@ -10,6 +10,7 @@ namespace {
 
 using testing::ReadFile;
 using testing::TempDir;
+using testing::WriteFile;
 
 TEST(AppSettings, ProfileLivesInTheUsersConfigFolderNamedAfterTheProgram) {
     EXPECT_EQ(ProfilePath("stampwright", "/cfg", "/home/u"), "/cfg/stampwright.INI");
@@ -45,6 +46,44 @@ TEST(AppSettings, WhatOneUseLeavesIsWhatTheNextStartsWith) {
             EXPECT_EQ(settings.directory, "/home/u/Pics/");
             EXPECT_EQ(settings.cameraInitials, initials == " padded" ? "padded" : initials);
         });
+    }
+}
+
+TEST(AppSettings, TheTimeSourceIsAThirdKeyWrittenOnceChosen) {
+    TempDir dir;
+    const auto profile = dir.Path() / "stampwright.INI";
+    struct Step {
+        const char* before; // the profile as the last use left it, or null for none
+        bool shootingTime;  // as this use leaves it
+        const char* after;
+    };
+    const Step steps[] = {
+        {nullptr, false, "[StampwrightDefaults]\nDirectory=\nCameraInitials=MV\n"},
+        {nullptr, true, "[StampwrightDefaults]\nDirectory=\nCameraInitials=MV\nTimeSource=shot\n"},
+        {"[StampwrightDefaults]\nTimeSource=shot\nCameraInitials=AB\n", false,
+         "[StampwrightDefaults]\nTimeSource=file\nCameraInitials=MV\nDirectory=\n"},
+    };
+    for (const Step& step : steps) {
+        std::filesystem::remove(profile);
+        if (step.before != nullptr)
+            WriteFile(profile.string(), step.before, 0);
+        CStampApp app("stampwright", profile);
+        app.Run([&](AppSettings& settings) {
+            settings.cameraInitials = "MV";
+            settings.shootingTime = step.shootingTime;
+        });
+        EXPECT_EQ(ReadFile(profile), step.after);
+        EXPECT_EQ(LoadSettings(profile).shootingTime, step.shootingTime);
+    }
+}
+
+TEST(AppSettings, OnlyShotChoosesTheShootingTime) {
+    TempDir dir;
+    const auto profile = dir.Path() / "stampwright.INI";
+    for (const auto& [value, shootingTime] : std::vector<std::pair<std::string, bool>>{
+             {"shot", true}, {"file", false}, {"", false}, {"Shot ", false}, {"yes", false}}) {
+        WriteFile(profile.string(), "[StampwrightDefaults]\nTimeSource=" + value + "\n", 0);
+        EXPECT_EQ(LoadSettings(profile).shootingTime, shootingTime) << value;
     }
 }
 

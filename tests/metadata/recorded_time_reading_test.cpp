@@ -122,21 +122,28 @@ TEST(IsolatedReading, AnnouncedPathsAreAnsweredAsThoughReadOneByOne) {
     }
 }
 
-// A worker that hangs or dies had more paths waiting behind the bad one: those are still read.
+// A worker that hangs or dies had more paths waiting behind the bad one: those are still read,
+// whether each is read at once or, as a window does, polled until it is ready.
 TEST(IsolatedReading, FilesQueuedBehindAHostileOneAreStillRead) {
-    const std::vector<std::string> paths = {"0", "hang", "2",    "3",  "crash", "5",  "throw",
-                                            "7", "8",    "hang", "10", "11",    "12", "13"};
-    for (const int workers : {1, 2}) {
-        IsolatedReader reader(std::make_unique<Misbehaving>(), std::chrono::milliseconds(300),
-                              workers);
-        for (const std::string& path : paths)
-            reader.WillRead(path);
-        for (const std::string& path : paths) {
-            const std::optional<RecordedTime> time = reader.Read(path);
-            const bool hostile = !std::isdigit(static_cast<unsigned char>(path.front()));
-            EXPECT_EQ(time, hostile ? std::nullopt
-                                    : std::optional(Misbehaving::Numbered(std::stoi(path))))
-                << workers << " workers, " << path;
+    const std::vector<std::string> paths = {"0", "hang", "2",       "3",  "crash", "5",  "throw",
+                                            "7", "8",    "skipped", "10", "11",    "12", "13"};
+    for (const bool polled : {false, true}) {
+        for (const int workers : {1, 2}) {
+            IsolatedReader reader(std::make_unique<Misbehaving>(), std::chrono::milliseconds(300),
+                                  workers);
+            for (const std::string& path : paths)
+                reader.WillRead(path);
+            for (const std::string& path : paths) {
+                if (path == "skipped")
+                    continue; // a file the run skips is never read
+                while (polled && !reader.Ready(path))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                const std::optional<RecordedTime> time = reader.Read(path);
+                const bool hostile = !std::isdigit(static_cast<unsigned char>(path.front()));
+                EXPECT_EQ(time, hostile ? std::nullopt
+                                        : std::optional(Misbehaving::Numbered(std::stoi(path))))
+                    << workers << " workers, " << path << (polled ? ", polled" : "");
+            }
         }
     }
 }
@@ -197,6 +204,19 @@ TEST(IsolatedReading, ACountOfSecondsGivesTheCamerasClockInEveryZone) {
         IsolatedReader reader(std::make_unique<MetadataReader>(), std::chrono::seconds(10));
         EXPECT_EQ(reader.Read(path), camera) << zone;
     }
+}
+
+// A window asks whether a time is ready and never waits: with a patience of an hour, a hung
+// worker would hold this test until it is killed if Ready waited on it.
+TEST(IsolatedReading, ReadyNeverWaitsOnAWorker) {
+    IsolatedReader reader(std::make_unique<Misbehaving>(), std::chrono::hours(1), 2);
+    for (const char* path : {"hang", "1", "2"})
+        reader.WillRead(path);
+    for (int poll = 0; poll < 50; ++poll) {
+        EXPECT_FALSE(reader.Ready("hang"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(reader.Ready("unannounced")) << "read alone, as Read would";
 }
 
 // MediaInfoLib 23.04 loops on this file until its memory runs out; 25.04 reads a date from it.

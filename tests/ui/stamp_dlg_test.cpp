@@ -14,8 +14,10 @@
 #include <QRadioButton>
 #include <QtTest>
 #include <algorithm>
+#include <filesystem>
 
 using namespace stampwright;
+using stampwright::testing::Child;
 using stampwright::testing::FakeClocks;
 using stampwright::testing::kX11Break;
 using stampwright::testing::OpenModal;
@@ -30,13 +32,6 @@ namespace {
 
 // 15:28:02 UTC on 12 July 2008; the tests run with TZ=UTC.
 const TimeValue kShot = Utc(2008, 7, 12, 15, 28, 2);
-
-template <class Widget> Widget* Child(QWidget& window, const char* name) {
-    auto* child = window.findChild<Widget*>(QLatin1String(name));
-    if (child == nullptr)
-        qFatal("no control %s", name);
-    return child;
-}
 
 // Drags `data` onto the list box and drops it there, as a file manager would.
 void Drop(QPlainTextEdit& list, const QMimeData& data) {
@@ -150,6 +145,18 @@ private slots:
         QTest::newRow("59 seconds") << "secondsEdit"
                                     << "59"
                                     << "";
+        const QString daysRange = "Please enter an integer between 0 and 24854.";
+        QTest::newRow("24855 days") << "daysEdit"
+                                    << "24855" << daysRange;
+        QTest::newRow("24854 days") << "daysEdit"
+                                    << "24854"
+                                    << "";
+        QTest::newRow("no days") << "daysEdit"
+                                 << "" << notInteger;
+        QTest::newRow("days -0") << "daysEdit"
+                                 << "-0" << notInteger;
+        QTest::newRow("days 1 2") << "daysEdit"
+                                  << "1 2" << notInteger;
     }
 
     void validation() {
@@ -273,6 +280,48 @@ private slots:
         QCOMPARE(ListText(*m_window), QString::fromStdString(dir / "DSC01234.jpg"));
     }
 
+    void originalFieldsAreReadBeforeTheDays() {
+        setBox("hoursEdit", "25");
+        setBox("daysEdit", "99999");
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        click("previewButton");
+        QCOMPARE(MessageBox::TakeAnsweredTexts(),
+                 QStringList{"Please enter an integer between 0 and 24."});
+        QCOMPARE(m_window->focusWidget()->objectName(), QStringLiteral("hoursEdit"));
+    }
+
+    // The warning says the run can be taken back, unless its journal could not be written.
+    void confirmationSaysWhetherTheRunCanBeTakenBack() {
+        const QString undoable =
+            "Are you sure you want to rename the files?\r\n\r\nAs soon as you select OK, the "
+            "renaming will start.\r\nIf it was a mistake, Undo... takes the whole run back,\r\nor "
+            "close the window to stop it before it gets too far.";
+        const QString noWayBack =
+            "Are you sure you want to rename the files?\r\n\r\nAs soon as you select OK, the "
+            "renaming will start,\r\nand you won't be able to undo it!  Though if you're\r\nquick, "
+            "you can close the window before it gets too far.";
+        TempDir dir;
+        WriteFile(dir / "file", "", kShot);
+        struct Case {
+            std::string journals;
+            QString text;
+        };
+        const Case cases[] = {{m_clocks.JournalFolder(), undoable},
+                              {dir / "not-yet/stampwright", undoable},
+                              {dir / "file/stampwright", noWayBack},
+                              {"", noWayBack}};
+        for (const Case& c : cases) {
+            RunServices services = m_clocks.Services();
+            services.journalFolder = c.journals;
+            CStampDlg window(m_settings, services);
+            window.show();
+            MessageBox::SetNextAnswer(QMessageBox::Cancel);
+            QTest::mouseClick(Child<QPushButton>(window, "renameButton"), Qt::LeftButton);
+            QCOMPARE(MessageBox::TakeAnsweredTexts(), QStringList{c.text});
+        }
+        QVERIFY(!std::filesystem::exists(dir / "not-yet"));
+    }
+
     void confirmationComesBeforeValidation() {
         setBox("hoursEdit", "25");
         MessageBox::SetNextAnswer(QMessageBox::Ok);
@@ -359,15 +408,18 @@ private slots:
 
     void tabVisitsTheTabStopsInLayoutOrder() {
         QStringList visited;
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < 15; ++i) {
             QTest::keyClick(m_window->focusWidget(), Qt::Key_Tab);
             visited.append(m_window->focusWidget()->objectName());
         }
-        QCOMPARE(visited, (QStringList{"browseButton", "appendButton", "hoursEdit", "minutesEdit",
-                                       "secondsEdit", "addRadio", "initialsEdit", "previewButton",
-                                       "renameButton", "quitButton", "helpButton", "listEdit"}));
+        // The camera clock's controls come after the original ones.
+        QCOMPARE(visited,
+                 (QStringList{"browseButton", "appendButton", "hoursEdit", "minutesEdit",
+                              "secondsEdit", "addRadio", "initialsEdit", "previewButton",
+                              "renameButton", "quitButton", "helpButton", "shootingTimeCheck",
+                              "daysEdit", "clockPhotoButton", "listEdit"}));
         QTest::keyClick(m_window->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-        QCOMPARE(m_window->focusWidget()->objectName(), QStringLiteral("helpButton"));
+        QCOMPARE(m_window->focusWidget()->objectName(), QStringLiteral("clockPhotoButton"));
 
         Child<QRadioButton>(*m_window, "subtractRadio")->setChecked(true);
         Child<QLineEdit>(*m_window, "secondsEdit")->setFocus();

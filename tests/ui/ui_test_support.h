@@ -29,6 +29,9 @@ private:
     std::shared_ptr<TempDir> m_journals;
 };
 
+// The control of `window` with this object name; the test ends if there is none.
+template <class Widget> Widget* Child(QWidget& window, const char* name);
+
 // The modal window that is open now, of the given type; null if none.
 template <class Window> Window* OpenModal();
 
@@ -49,6 +52,13 @@ void FireTimer(QObject& window, int timerId);
 } // namespace stampwright::testing
 
 #include <QApplication>
+
+template <class Widget> Widget* stampwright::testing::Child(QWidget& window, const char* name) {
+    auto* child = window.findChild<Widget*>(QLatin1String(name));
+    if (child == nullptr)
+        qFatal("no control %s", name);
+    return child;
+}
 
 template <class Window> Window* stampwright::testing::OpenModal() {
     return qobject_cast<Window*>(QApplication::activeModalWidget());

@@ -1,0 +1,24 @@
+# Sourced by the scripts that drive the desktop program on a virtual X server.
+# start_virtual_desktop DISPLAY WORK: an X server on DISPLAY with a window manager, both
+# ended, with the program in $app and the folder WORK, when the calling script exits.
+start_virtual_desktop() {
+    export DISPLAY=$1 QT_QPA_PLATFORM=xcb
+    Xvfb "$DISPLAY" -screen 0 1100x720x24 >/dev/null 2>&1 &
+    xvfb=$!
+    app=
+    trap 'kill $app $wm $xvfb 2>/dev/null; rm -rf "'"$2"'"' EXIT
+    sleep 1
+    openbox >/dev/null 2>&1 &
+    wm=$!
+}
+
+# The window's id once a visible window with this title exists.
+window() {
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] &&
+            { echo "$id"; return; }
+        sleep 0.2
+    done
+    echo "no window '$1'" >&2
+    exit 1
+}
