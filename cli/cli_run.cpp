@@ -4,7 +4,13 @@
 #include "error_text.h"
 #include "job_processor.h"
 #include "list_cutting.h"
+#include "name_clashes.h"
+#include "output_text.h"
+#include "path_parts.h"
+#include "posix_file_system.h"
 #include "results_header.h"
+#include "shell_script.h"
+#include "split_fields.h"
 #include "time_setter.h"
 #include "undo_journal.h"
 
@@ -32,7 +38,7 @@ std::string ReadAll(std::FILE* input) {
 // Writes the report as it grows, keeping at most one block in memory.
 class ReportWriter {
 public:
-    explicit ReportWriter(std::FILE* output) : m_output(output) {}
+    ReportWriter(std::FILE* output, bool exactBytes) : m_output(output), m_exact(exactBytes) {}
 
     ReportText& Report() { return m_report; }
 
@@ -49,11 +55,12 @@ public:
 
 private:
     void Flush() {
-        std::fwrite(m_report.data(), 1, m_report.size(), m_output);
+        WriteReport(m_output, m_report, m_exact);
         m_report.clear();
     }
 
     std::FILE* m_output;
+    bool m_exact;
     ReportText m_report;
 };
 
@@ -81,24 +88,64 @@ private:
     std::chrono::steady_clock::time_point m_last{};
 };
 
-// The list as one text, cut by the same rules as the main window's list; each argument is a
-// list of its own, so an argument holding a line break names two files.
-std::vector<std::string> ListTexts(const CliOptions& options, std::FILE* input) {
-    if (options.paths.empty())
-        return {ReadAll(input)};
-    return options.paths;
+// The paths of the run. Each PATH argument is one path exactly as given; only the list text
+// of standard input is cut as the main window's list is, or, with -0, split at NUL bytes
+// with each path kept exact.
+class RunPaths {
+public:
+    RunPaths(const CliOptions& options, std::FILE* input)
+        : m_arguments(options.paths), m_nullSeparated(options.nullSeparated) {
+        if (m_arguments.empty())
+            m_list = ReadAll(input);
+    }
+
+    template <class OnPath> void ForEach(OnPath&& onPath) const {
+        if (!m_arguments.empty()) {
+            for (const std::string& path : m_arguments)
+                onPath(std::string_view(path));
+        } else if (m_nullSeparated) {
+            for (const std::string_view path : SplitFields(m_list, '\0'))
+                if (!path.empty())
+                    onPath(path);
+        } else {
+            ForEachListEntry(m_list, onPath);
+        }
+    }
+
+    std::size_t Count() const {
+        std::size_t count = 0;
+        ForEach([&](std::string_view) { ++count; });
+        return count;
+    }
+
+private:
+    const std::vector<std::string>& m_arguments;
+    bool m_nullSeparated;
+    std::string m_list;
+};
+
+void Warn(std::FILE* errors, const std::string& text) {
+    std::fprintf(errors, "stampwright-cli: %s\n", text.c_str());
 }
 
-std::size_t CountEntries(const std::vector<std::string>& lists) {
-    std::size_t count = 0;
-    for (const std::string& list : lists)
-        ForEachListEntry(list, [&](std::string_view) { ++count; });
-    return count;
+// Says so when the clock photo's modification time, which the shift is taken from, is not
+// the shooting time it records: a copy often gives files the day of the copy.
+void WarnOfUnusedShotTime(const CliOptions& options, const CliServices& services,
+                          TimeValue modified, std::FILE* errors) {
+    if (options.timeFrom != TimeSource::File || services.recordedTimes == nullptr)
+        return;
+    const std::string& path = options.clock->path;
+    const std::optional<TimeValue> shot =
+        RecordedInstant(*services.recordedTimes, path, options.videoTimesLocal);
+    if (shot && *shot != modified)
+        Warn(errors, "--clock: " + path + " records the shooting time " + FormatLocalTime(*shot) +
+                         ", but its modification time " + FormatLocalTime(modified) +
+                         " was used; add --time-from shot to start from the shooting time");
 }
 
 // The shift that gives the clock photo the time its clock showed, by the run's time source.
 std::optional<std::int32_t> ClockShift(const CliOptions& options, const CliServices& services,
-                                       std::string& error) {
+                                       std::FILE* errors, std::string& error) {
     const ClockReading& clock = *options.clock;
     const FileStatus status = services.fileSystem.Lookup(clock.path);
     if (!status.found) {
@@ -112,14 +159,79 @@ std::optional<std::int32_t> ClockShift(const CliOptions& options, const CliServi
         error = "--clock: " + clock.path + " records no shooting time";
         return std::nullopt;
     }
+    WarnOfUnusedShotTime(options, services, status.modified, errors);
     const std::optional<std::int32_t> shift = ShiftFromClock(*photo, clock.shown);
     if (!shift)
         error = "--clock: the clock and the photo are more than 68 years apart";
     return shift;
 }
 
+void WarnOfRemovedJournals(const UndoJournal* journal, std::FILE* errors) {
+    if (journal == nullptr)
+        return;
+    for (const RunSummary& run : journal->RemovedWithChangesLeft())
+        Warn(errors, "the journal of run " + run.id + " (" + run.folder +
+                         ") was removed, being older than 30 days and beyond the newest 50 runs "
+                         "or 1 GB of journals; its " +
+                         std::to_string(run.left) + " changes left can no longer be taken back");
+}
+
 // Processes one job of the run; false when the file was not done.
 using JobStep = std::function<bool(const RenameJob&, ReportText&)>;
+
+// A preview's step: the batch text, or with --script sh the script's lines, and a line on
+// the error stream for each new name that would clash.
+class PreviewStep {
+public:
+    PreviewStep(bool script, JobProcessor& processor, FileSystem& fileSystem, std::FILE* errors)
+        : m_script(script), m_processor(processor), m_fileSystem(fileSystem), m_errors(errors),
+          m_runFolder(CurrentFolder()), m_clashes(m_runFolder) {}
+
+    bool operator()(const RenameJob& job, ReportText& report) {
+        if (!m_script) {
+            if (m_processor.Process(job, report) != JobOutcome::Written)
+                return false;
+        } else {
+            m_notes.clear();
+            const bool found = m_processor.Compose(job, m_notes);
+            AppendComments(report, m_notes);
+            if (!found)
+                return false;
+            if (!StaysInOwnFolder(job.path, m_processor.NewName(), m_processor.NewPath())) {
+                AppendComments(report, "Not renamed: its new name \"" + m_processor.NewName() +
+                                           "\" would put it into another folder.\r\n");
+                return false;
+            }
+        }
+        const std::string& newPath = m_processor.NewPath();
+        const std::string clash =
+            m_clashes.Check(job.path, newPath, m_fileSystem.Lookup(newPath).found);
+        if (!clash.empty())
+            Warn(m_errors, "name clash: " + clash);
+        if (m_script)
+            AppendMove(job.path, newPath, report);
+        return clash.empty();
+    }
+
+private:
+    void AppendMove(std::string_view path, std::string_view newPath, ReportText& report) {
+        m_from.clear();
+        m_to.clear();
+        AppendAbsolute(m_from, m_runFolder, path);
+        AppendAbsolute(m_to, m_runFolder, newPath);
+        AppendMoveLine(report, m_from, m_to);
+    }
+
+    bool m_script;
+    JobProcessor& m_processor;
+    FileSystem& m_fileSystem;
+    std::FILE* m_errors;
+    std::string m_runFolder;
+    NameClashes m_clashes;
+    ReportText m_notes; // what the report says of a file before its own lines
+    std::string m_from;
+    std::string m_to;
+};
 
 } // namespace
 
@@ -127,9 +239,10 @@ int RunCli(const CliOptions& options, const CliStreams& streams, const CliServic
     std::int32_t offset = options.offset;
     if (options.clock) {
         std::string error;
-        const std::optional<std::int32_t> shift = ClockShift(options, services, error);
+        const std::optional<std::int32_t> shift =
+            ClockShift(options, services, streams.errors, error);
         if (!shift) {
-            std::fprintf(streams.errors, "stampwright-cli: %s\n", error.c_str());
+            Warn(streams.errors, error);
             return kExitBadUsage;
         }
         offset = *shift;
@@ -137,11 +250,15 @@ int RunCli(const CliOptions& options, const CliStreams& streams, const CliServic
     }
     const bool setTimes = options.action == CliAction::SetTimes;
     const RunMode mode = setTimes ? RunMode::RenameNow : options.mode;
-    ReportWriter writer(streams.output);
-    AppendResultsHeader(writer.Report(), mode, services.now);
+    ReportWriter writer(streams.output, streams.crlf || options.shellScript);
+    if (options.shellScript)
+        writer.Report().append(ScriptHead());
+    else
+        AppendResultsHeader(writer.Report(), mode, services.now);
     std::unique_ptr<UndoJournal> journal;
     if (mode == RunMode::RenameNow)
         journal = OpenRunJournal(services.journalFolder, services.now, writer.Report());
+    WarnOfRemovedJournals(journal.get(), streams.errors);
 
     JobProcessor processor(mode, services.fileSystem);
     processor.UseJournal(journal.get());
@@ -152,35 +269,32 @@ int RunCli(const CliOptions& options, const CliStreams& streams, const CliServic
         setter.emplace(services.fileSystem, *services.recordedTimes, options.videoTimesLocal);
         setter->UseJournal(journal.get());
     }
-    const JobStep step = [&](const RenameJob& job, ReportText& report) {
+    JobStep step = [&](const RenameJob& job, ReportText& report) {
         if (setter)
             return setter->Process(job, report) == TimeOutcome::Set;
         const JobOutcome outcome = processor.Process(job, report);
         return outcome != JobOutcome::Skipped && outcome != JobOutcome::Failed;
     };
+    if (mode == RunMode::Batch)
+        step = PreviewStep(options.shellScript, processor, services.fileSystem, streams.errors);
 
-    const std::vector<std::string> lists = ListTexts(options, streams.input);
+    const RunPaths paths(options, streams.input);
     if (options.timeFrom == TimeSource::Shot || setTimes)
-        for (const std::string& list : lists)
-            ForEachListEntry(
-                list, [&](std::string_view path) { services.recordedTimes->WillRead(path); });
+        paths.ForEach([&](std::string_view path) { services.recordedTimes->WillRead(path); });
     // Counting takes a pass over the whole list, so it is done only for a person watching.
     ProgressLine progress(streams.errors, streams.showProgress,
-                          streams.showProgress ? CountEntries(lists) : 0);
+                          streams.showProgress ? paths.Count() : 0);
     RenameJob job{{}, options.initials, offset};
     std::size_t done = 0;
     bool allDone = true;
-    for (const std::string& list : lists) {
-        ForEachListEntry(list, [&](std::string_view path) {
-            job.path.assign(path);
-            allDone = step(job, writer.Report()) && allDone;
-            writer.FlushIfFull();
-            progress.Update(++done);
-        });
-    }
+    paths.ForEach([&](std::string_view path) {
+        job.path.assign(path);
+        allDone = step(job, writer.Report()) && allDone;
+        writer.FlushIfFull();
+        progress.Update(++done);
+    });
     if (!writer.Finish()) {
-        std::fprintf(streams.errors, "stampwright-cli: could not write the report: %s\n",
-                     std::string(ErrorText(errno)).c_str());
+        Warn(streams.errors, "could not write the report: " + std::string(ErrorText(errno)));
         return kExitSomeNotDone;
     }
     return allDone ? kExitAllDone : kExitSomeNotDone;

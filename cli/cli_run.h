@@ -18,6 +18,7 @@ struct CliStreams {
     std::FILE* output;
     std::FILE* errors;
     bool showProgress; // a progress line on `errors`, for a person watching a terminal
+    bool crlf = false; // `output` gets the report's CR LF line ends as they are
 };
 
 // What a run reaches outside itself.

@@ -108,4 +108,15 @@ int PosixFileSystem::RenameAfterCheck(const char* from, const char* to) {
     return ErrorOf(m_calls.rename(from, to));
 }
 
+std::string CurrentFolder() {
+    std::string folder(4096, '\0');
+    while (::getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE)
+            return {};
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(folder.find('\0'));
+    return folder;
+}
+
 } // namespace stampwright

@@ -47,4 +47,8 @@ private:
     ino_t m_rootInode = 0;
 };
 
+// The process's working folder, against which relative paths are looked up; empty when it
+// cannot be known.
+std::string CurrentFolder();
+
 } // namespace stampwright

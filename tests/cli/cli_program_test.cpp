@@ -48,8 +48,8 @@ TEST_F(CliProgramTest, RenamesFromStandardInputAndExitsZero) {
     EXPECT_EQ(Run("--rename --shift +0:2:10", (m_dir / "DSC01234.jpg") + "\n"), 0);
     EXPECT_EQ(ReadFile(m_dir / "20080712_153012_MV_01234.jpg"), "photo");
     const std::string output = Output();
-    EXPECT_NE(output.find("\r\nRenamed \"" + (m_dir / "DSC01234.jpg") +
-                          "\" to 20080712_153012_MV_01234.jpg.\r\n"),
+    EXPECT_NE(output.find("\nRenamed \"" + (m_dir / "DSC01234.jpg") +
+                          "\" to 20080712_153012_MV_01234.jpg.\n"),
               std::string::npos)
         << output;
     EXPECT_EQ(Errors(), "") << "no progress line when standard error is no terminal";
@@ -60,7 +60,7 @@ TEST_F(CliProgramTest, RenameRunsAreListedAndTakenBackNewestFirstOnce) {
     WriteFile(m_dir / "IMG_0042.JPG", "two", Utc(2008, 7, 12, 15, 28, 3));
     ASSERT_EQ(Run("--rename", (m_dir / "DSC01234.jpg") + "\n"), 0);
     ASSERT_EQ(Run("--rename --shift 1:0:0 '" + (m_dir / "IMG_0042.JPG") + "'"), 0);
-    const std::string line = "  1 changes  " + m_dir.Path().string() + "/  not undone\n";
+    const std::string line = "  1 renamed  " + m_dir.Path().string() + "/  not taken back\n";
     EXPECT_EQ(Run("--runs"), 0);
     std::string runs = Output();
     EXPECT_EQ(runs.size(),
@@ -71,8 +71,8 @@ TEST_F(CliProgramTest, RenameRunsAreListedAndTakenBackNewestFirstOnce) {
 
     EXPECT_EQ(Run("--undo"), 0) << Errors();
     EXPECT_EQ(ReadFile(m_dir / "IMG_0042.JPG"), "two");
-    EXPECT_NE(Output().find("\r\nRenamed \"" + (m_dir / "20080712_162803_MV_0042.JPG") +
-                            "\" to IMG_0042.JPG.\r\n"),
+    EXPECT_NE(Output().find("\nRenamed \"" + (m_dir / "20080712_162803_MV_0042.JPG") +
+                            "\" to IMG_0042.JPG.\n"),
               std::string::npos)
         << Output();
     EXPECT_EQ(Run("--undo"), 0) << Errors();
@@ -83,7 +83,11 @@ TEST_F(CliProgramTest, RenameRunsAreListedAndTakenBackNewestFirstOnce) {
     EXPECT_EQ(Run("--undo 19990101-000000-000"), 2);
     EXPECT_EQ(Run("--runs"), 0);
     runs = Output();
-    EXPECT_EQ(runs.find("not undone"), std::string::npos) << runs;
+    EXPECT_EQ(runs.find("not taken back"), std::string::npos) << runs;
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 2) << runs;
+    EXPECT_NE(runs.find("  1 renamed  " + m_dir.Path().string() + "/  taken back\n"),
+              std::string::npos)
+        << runs;
 }
 
 TEST_F(CliProgramTest, VersionIsPrinted) {
