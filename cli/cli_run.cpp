@@ -198,7 +198,8 @@ public:
             if (!found)
                 return false;
             if (!StaysInOwnFolder(job.path, m_processor.NewName(), m_processor.NewPath())) {
-                AppendComments(report, "Not renamed: its new name \"" + m_processor.NewName() +
+                AppendComments(report, "Not renamed: \"" + job.path + "\", as its new name \"" +
+                                           m_processor.NewName() +
                                            "\" would put it into another folder.\r\n");
                 return false;
             }

@@ -3,6 +3,12 @@
 #include "journal_text.h"
 
 namespace stampwright::cli {
+namespace {
+
+// How the batch text marks its own comments; in the script "#" does.
+constexpr std::string_view kBatchComment = "REM ";
+
+} // namespace
 
 std::string ScriptHead() {
     return "#!/bin/sh\n"
@@ -34,8 +40,11 @@ void AppendComments(std::string& out, std::string_view report) {
         std::size_t end = report.find("\r\n", start);
         if (end == std::string_view::npos)
             end = report.size();
+        std::string_view line = report.substr(start, end - start);
+        if (line.starts_with(kBatchComment))
+            line.remove_prefix(kBatchComment.size());
         out.append("# ");
-        AppendEscaped(out, report.substr(start, end - start));
+        AppendEscaped(out, line);
         out.push_back('\n');
         start = end + 2;
     }

@@ -94,8 +94,9 @@ TEST(UndoJournal, MakingAJournalRemovesWhatTheKeepRuleNoLongerKeeps) {
         const std::string id = journal->Id();
         const std::vector<RunSummary> removed = journal->RemovedWithChangesLeft();
         journal.reset();
-        if (takenBack)
+        if (takenBack) {
             EXPECT_EQ(MarkTakenBack(dir.Path(), id, Read(dir.Path(), id), {3}), 0);
+        }
         return removed;
     };
     const TimeValue day = 86400;
