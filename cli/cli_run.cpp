@@ -171,9 +171,9 @@ void WarnOfRemovedJournals(const UndoJournal* journal, std::FILE* errors) {
         return;
     for (const RunSummary& run : journal->RemovedWithChangesLeft())
         Warn(errors, "the journal of run " + run.id + " (" + run.folder +
-                         ") was removed, being older than 30 days and beyond the newest 50 runs "
-                         "or 1 GB of journals; its " +
-                         std::to_string(run.left) + " changes left can no longer be taken back");
+                         ") was removed to keep the journals within 30 days, the newest 50 runs "
+                         "and 1 GB; " +
+                         std::to_string(run.left) + " of its changes can no longer be taken back");
 }
 
 // Processes one job of the run; false when the file was not done.

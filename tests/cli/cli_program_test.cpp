@@ -90,6 +90,49 @@ TEST_F(CliProgramTest, RenameRunsAreListedAndTakenBackNewestFirstOnce) {
         << runs;
 }
 
+TEST_F(CliProgramTest, LineFeedsForUnixToolsAndTheWindowsBytesWithCrlf) {
+    WriteFile(m_dir / "DSC01234.jpg", "photo", Utc(2008, 7, 12, 15, 28, 2));
+    const std::string list = (m_dir / "DSC01234.jpg") + "\n";
+    EXPECT_EQ(Run("", list), 0);
+    const std::string plain = Output();
+    EXPECT_EQ(plain.find('\r'), std::string::npos) << plain;
+    EXPECT_NE(plain.find("\"" + (m_dir / "20080712_152802_MV_01234.jpg") + "\"\n"),
+              std::string::npos)
+        << plain;
+    EXPECT_EQ(Run("--crlf", list), 0);
+    std::string windows = Output();
+    EXPECT_NE(windows.find("\r\n"), std::string::npos);
+    for (std::size_t at; (at = windows.find("\r\n")) != std::string::npos;)
+        windows.erase(at, 1);
+    EXPECT_EQ(windows, plain);
+}
+
+TEST_F(CliProgramTest, APreviewWhoseNewNamesClashSaysSoAndExitsOne) {
+    const TimeValue shot = Utc(2008, 7, 12, 15, 28, 2);
+    WriteFile(m_dir / "IMG_0001.JPG", "one", shot);
+    WriteFile(m_dir / "DSC_0001.JPG", "same new name", shot);
+    WriteFile(m_dir / "IMG_0002.JPG", "two", shot);
+    WriteFile(m_dir / "20080712_152802_MV_0002.JPG", "there already", shot);
+    WriteFile(m_dir / "IMG_0003.JPG", "three", shot);
+    const std::string list = (m_dir / "IMG_0001.JPG") + "\n" + (m_dir / "DSC_0001.JPG") + "\n" +
+                             (m_dir / "IMG_0002.JPG") + "\n" + (m_dir / "IMG_0003.JPG") + "\n";
+    for (const char* how : {"", "--script sh"}) {
+        EXPECT_EQ(Run(how, list), 1) << how;
+        const std::string errors = Errors();
+        EXPECT_EQ(errors,
+                  "stampwright-cli: name clash: \"" + (m_dir / "IMG_0001.JPG") + "\" and \"" +
+                      (m_dir / "DSC_0001.JPG") + "\" would both be renamed to \"" +
+                      (m_dir / "20080712_152802_MV_0001.JPG") +
+                      "\"\nstampwright-cli: name clash: \"" + (m_dir / "IMG_0002.JPG") +
+                      "\" would be renamed to \"" + (m_dir / "20080712_152802_MV_0002.JPG") +
+                      "\", which is there already\n")
+            << how;
+        EXPECT_NE(Output().find("IMG_0003.JPG"), std::string::npos) << "the report goes on";
+    }
+    EXPECT_EQ(m_dir.Names().size(), 5u);
+    EXPECT_EQ(Run("", (m_dir / "IMG_0003.JPG") + "\n"), 0) << Errors();
+}
+
 TEST_F(CliProgramTest, VersionIsPrinted) {
     EXPECT_EQ(Run("--version"), 0);
     EXPECT_EQ(Output(), "stampwright-cli 1.0\n");
