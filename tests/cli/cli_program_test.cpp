@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/wait.h>
 
 namespace stampwright::cli {
@@ -144,6 +145,68 @@ TEST_F(CliProgramTest, HelpNamesEveryOption) {
          {"--rename", "--shift", "--initials", "standard input", "--runs", "--undo", "--time-from",
           "--video-times", "--set-times", "--clock", "--version"})
         EXPECT_NE(Output().find(option), std::string::npos) << option;
+}
+
+// The options as --help lists them ("  --name ..." lines), and the paragraphs after them by
+// the word before their first colon.
+std::vector<std::string> HelpOutline(const std::string& help) {
+    std::vector<std::string> outline;
+    std::istringstream lines(help);
+    bool paragraphStarts = false;
+    for (std::string line; std::getline(lines, line); paragraphStarts = line.empty()) {
+        if (line.starts_with("  -"))
+            outline.push_back(line.substr(2, line.find_first_of(" ,", 2) - 2));
+        else if (paragraphStarts && line.find(':') != std::string::npos)
+            outline.push_back(line.substr(0, line.find(':')));
+    }
+    return outline;
+}
+
+// The same from the man page: each option of OPTIONS, then the titles of the sections that
+// follow up to EXIT STATUS.
+std::vector<std::string> ManOutline(const std::string& page) {
+    std::vector<std::string> outline;
+    std::istringstream lines(page);
+    bool options = false;
+    bool afterTp = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(".SH")) {
+            std::string title = line.substr(4);
+            std::erase(title, '"');
+            if (title == "OPTIONS") {
+                options = true;
+                continue;
+            }
+            if (!options)
+                continue;
+            outline.push_back(title);
+            if (title == "EXIT STATUS")
+                break;
+        }
+        if (options && afterTp && line.starts_with(".B")) {
+            std::string option = line.substr(line.find(' ') + 1);
+            option = option.substr(0, option.find(' '));
+            std::erase(option, '\\');
+            std::erase(option, '"');
+            if (outline.empty() || outline.back().find(' ') == std::string::npos)
+                outline.push_back(option);
+        }
+        afterTp = line == ".TP";
+    }
+    return outline;
+}
+
+TEST_F(CliProgramTest, HelpAndManPageSayTheSameInTheSameOrder) {
+    EXPECT_EQ(Run("--help"), 0);
+    const std::vector<std::string> help = HelpOutline(Output());
+    std::vector<std::string> man = ManOutline(ReadFile(STAMPWRIGHT_CLI_MAN_PAGE));
+    for (std::string& title : man)
+        if (title.find(' ') != std::string::npos || (title.size() > 2 && title[0] != '-')) {
+            std::transform(title.begin() + 1, title.end(), title.begin() + 1,
+                           [](unsigned char c) { return std::tolower(c); });
+        }
+    EXPECT_EQ(help, man);
+    EXPECT_GE(help.size(), 18u);
 }
 
 } // namespace
