@@ -179,13 +179,13 @@ void WarnOfRemovedJournals(const UndoJournal* journal, std::FILE* errors) {
 // Processes one job of the run; false when the file was not done.
 using JobStep = std::function<bool(const RenameJob&, ReportText&)>;
 
-// A preview's step: the batch text, or with --script sh the script's lines, and a line on
-// the error stream for each new name that would clash.
+// A preview's step: the batch text, or with --script sh the script's lines; each new name
+// goes to `clashes` for the check at the end.
 class PreviewStep {
 public:
-    PreviewStep(bool script, JobProcessor& processor, FileSystem& fileSystem, std::FILE* errors)
-        : m_script(script), m_processor(processor), m_fileSystem(fileSystem), m_errors(errors),
-          m_runFolder(CurrentFolder()), m_clashes(m_runFolder) {}
+    PreviewStep(bool script, JobProcessor& processor, NameClashes& clashes, std::string runFolder)
+        : m_script(script), m_processor(processor), m_clashes(clashes),
+          m_runFolder(std::move(runFolder)) {}
 
     bool operator()(const RenameJob& job, ReportText& report) {
         if (!m_script) {
@@ -204,14 +204,10 @@ public:
                 return false;
             }
         }
-        const std::string& newPath = m_processor.NewPath();
-        const std::string clash =
-            m_clashes.Check(job.path, newPath, m_fileSystem.Lookup(newPath).found);
-        if (!clash.empty())
-            Warn(m_errors, "name clash: " + clash);
+        m_clashes.Add(job.path, m_processor.NewPath());
         if (m_script)
-            AppendMove(job.path, newPath, report);
-        return clash.empty();
+            AppendMove(job.path, m_processor.NewPath(), report);
+        return true;
     }
 
 private:
@@ -225,10 +221,8 @@ private:
 
     bool m_script;
     JobProcessor& m_processor;
-    FileSystem& m_fileSystem;
-    std::FILE* m_errors;
+    NameClashes& m_clashes;
     std::string m_runFolder;
-    NameClashes m_clashes;
     ReportText m_notes; // what the report says of a file before its own lines
     std::string m_from;
     std::string m_to;
@@ -276,8 +270,10 @@ int RunCli(const CliOptions& options, const CliStreams& streams, const CliServic
         const JobOutcome outcome = processor.Process(job, report);
         return outcome != JobOutcome::Skipped && outcome != JobOutcome::Failed;
     };
+    const std::string runFolder = CurrentFolder();
+    NameClashes clashes(runFolder, ForEachName);
     if (mode == RunMode::Batch)
-        step = PreviewStep(options.shellScript, processor, services.fileSystem, streams.errors);
+        step = PreviewStep(options.shellScript, processor, clashes, runFolder);
 
     const RunPaths paths(options, streams.input);
     if (options.timeFrom == TimeSource::Shot || setTimes)
@@ -294,6 +290,10 @@ int RunCli(const CliOptions& options, const CliStreams& streams, const CliServic
         writer.FlushIfFull();
         progress.Update(++done);
     });
+    for (const std::string& clash : clashes.Find()) {
+        Warn(streams.errors, "name clash: " + clash);
+        allDone = false;
+    }
     if (!writer.Finish()) {
         Warn(streams.errors, "could not write the report: " + std::string(ErrorText(errno)));
         return kExitSomeNotDone;

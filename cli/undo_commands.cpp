@@ -50,10 +50,9 @@ int UndoCommand(const std::string& journalFolder, const std::string& run, const 
     case TakeBackStatus::SomeLeft:
         break;
     }
-    WriteReport(streams.output,
-                "REM Taking back run " + id + " of " + FormatLocalTime(result.run.started) +
-                    ", newest change first.\r\n" + report,
-                streams.crlf);
+    ReportText text = "REM Taking back run " + id + " of " + FormatLocalTime(result.run.started) +
+                      ", newest change first.\r\n" + report;
+    WriteReport(streams.output, text, streams.crlf);
     if (result.status == TakeBackStatus::SomeLeft)
         return Complain(streams, kExitSomeNotDone,
                         std::to_string(result.count.left) + " changes of run " + id +

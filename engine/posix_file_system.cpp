@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,6 +118,18 @@ std::string CurrentFolder() {
     }
     folder.resize(folder.find('\0'));
     return folder;
+}
+
+void ForEachName(const std::string& folder, const std::function<void(std::string_view)>& onName) {
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..")
+            onName(name);
+    }
+    ::closedir(directory);
 }
 
 } // namespace stampwright

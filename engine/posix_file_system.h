@@ -3,6 +3,8 @@
 #include "file_system.h"
 
 #include <functional>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -50,5 +52,9 @@ private:
 // The process's working folder, against which relative paths are looked up; empty when it
 // cannot be known.
 std::string CurrentFolder();
+
+// Calls onName with the name of every entry of `folder` but "." and ".."; nothing when it
+// cannot be read.
+void ForEachName(const std::string& folder, const std::function<void(std::string_view)>& onName);
 
 } // namespace stampwright

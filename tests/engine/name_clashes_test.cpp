@@ -1,6 +1,7 @@
 #include "name_clashes.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 namespace stampwright {
@@ -41,16 +42,18 @@ TEST(NameClashes, NewNamesThatWouldFailWithFileExists) {
         {"listed twice", {{"a.jpg", "x.jpg"}, {"/d/a.jpg", "/d/x.jpg"}}, {}, {}},
     };
     for (const Row& row : rows) {
-        NameClashes clashes("/d");
-        std::vector<std::string> found;
-        for (const Rename& rename : row.renames) {
-            const std::string absolute =
-                rename.newPath.front() == '/' ? rename.newPath : "/d/" + rename.newPath;
-            const std::string line =
-                clashes.Check(rename.path, rename.newPath, row.onDisk.contains(absolute));
-            if (!line.empty())
-                found.push_back(line);
-        }
+        std::map<std::string, int> listings; // folder -> how often it was listed
+        NameClashes clashes("/d", [&](const std::string& folder, const auto& onName) {
+            ++listings[folder];
+            for (const std::string& path : row.onDisk)
+                if (path.starts_with(folder + "/"))
+                    onName(std::string_view(path).substr(folder.size() + 1));
+        });
+        for (const Rename& rename : row.renames)
+            clashes.Add(rename.path, rename.newPath);
+        const std::vector<std::string> found = clashes.Find();
+        for (const auto& [folder, count] : listings)
+            EXPECT_EQ(count, 1) << row.what << ": " << folder << " listed once";
         ASSERT_EQ(found.size(), row.clashes.size()) << row.what;
         for (std::size_t i = 0; i < found.size(); ++i)
             EXPECT_NE(found[i].find(row.clashes[i]), std::string::npos)
