@@ -101,7 +101,7 @@ void NulSeparated() {
     const Census before = TakeCensus(scene.photos);
     const CliRun run = RunCli(scene.work.Path(), "--rename -0", scene.NulList());
     Finish(scene, before, "the same names, NUL-separated",
-           "find -print0 | stampwright-cli --rename -0", "exit " + std::to_string(run.status),
+           "find -print0 piped to stampwright-cli --rename -0", "exit " + std::to_string(run.status),
            run.status == 0);
 }
 
