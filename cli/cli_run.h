@@ -33,7 +33,8 @@ struct CliServices {
 // One whole run: header, then one piece per listed file, written to `output` in large blocks
 // as it grows so that memory stays flat however many files there are. A run that changes
 // files records each change in a journal in the journal folder, so that --undo can take it
-// back. With --clock the shift is worked out first and shown on `errors`.
+// back; a preview (batch text or --script sh) says on `errors` which new names would clash.
+// With --clock the shift is worked out first and shown on `errors`.
 int RunCli(const CliOptions& options, const CliStreams& streams, const CliServices& services);
 
 std::string HelpText();
