@@ -1,6 +1,7 @@
 #include "file_fixture.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>

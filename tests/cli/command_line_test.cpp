@@ -91,8 +91,8 @@ TEST(CommandLine, ShootingTimeOptions) {
 
 TEST(CommandLine, ClockTimeInEveryFormUsersCopy) {
     const RecordedTime shown{2004, 2, 29, 6, 50, 0, false};
-    for (const char* text : {"a.jpg=2004-02-29 06:50:00", "a.jpg=2004-02-29T06:50:00",
-                             "a.jpg=2004:02:29 06:50:00"}) {
+    for (const char* text :
+         {"a.jpg=2004-02-29 06:50:00", "a.jpg=2004-02-29T06:50:00", "a.jpg=2004:02:29 06:50:00"}) {
         const ParsedCommandLine parsed = Parse({"--clock", text});
         ASSERT_TRUE(parsed.options) << text << ": " << parsed.error;
         EXPECT_EQ(parsed.options->clock->shown, shown) << text;

@@ -2,6 +2,7 @@
 
 #include "file_fixture.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/wait.h>

@@ -2,6 +2,7 @@
 #include "program_runner.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 

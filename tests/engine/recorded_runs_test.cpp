@@ -4,8 +4,8 @@
 #include "recorded_runs.h"
 #include "undo_journal.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 
 namespace stampwright {

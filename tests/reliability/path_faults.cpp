@@ -3,9 +3,12 @@
 #include "census.h"
 #include "report_support.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace stampwright::reliability {
 namespace {
@@ -101,8 +104,8 @@ void NulSeparated() {
     const Census before = TakeCensus(scene.photos);
     const CliRun run = RunCli(scene.work.Path(), "--rename -0", scene.NulList());
     Finish(scene, before, "the same names, NUL-separated",
-           "find -print0 piped to stampwright-cli --rename -0", "exit " + std::to_string(run.status),
-           run.status == 0);
+           "find -print0 piped to stampwright-cli --rename -0",
+           "exit " + std::to_string(run.status), run.status == 0);
 }
 
 void ShellScript() {
