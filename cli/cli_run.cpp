@@ -4,7 +4,13 @@
 #include "error_text.h"
 #include "job_processor.h"
 #include "list_cutting.h"
+#include "name_clashes.h"
+#include "output_text.h"
+#include "path_parts.h"
+#include "posix_file_system.h"
 #include "results_header.h"
+#include "shell_script.h"
+#include "split_fields.h"
 #include "time_setter.h"
 #include "undo_journal.h"
 
@@ -32,7 +38,7 @@ std::string ReadAll(std::FILE* input) {
 // Writes the report as it grows, keeping at most one block in memory.
 class ReportWriter {
 public:
-    explicit ReportWriter(std::FILE* output) : m_output(output) {}
+    ReportWriter(std::FILE* output, bool exactBytes) : m_output(output), m_exact(exactBytes) {}
 
     ReportText& Report() { return m_report; }
 
@@ -49,11 +55,12 @@ public:
 
 private:
     void Flush() {
-        std::fwrite(m_report.data(), 1, m_report.size(), m_output);
+        WriteReport(m_output, m_report, m_exact);
         m_report.clear();
     }
 
     std::FILE* m_output;
+    bool m_exact;
     ReportText m_report;
 };
 
@@ -81,24 +88,64 @@ private:
     std::chrono::steady_clock::time_point m_last{};
 };
 
-// The list as one text, cut by the same rules as the main window's list; each argument is a
-// list of its own, so an argument holding a line break names two files.
-std::vector<std::string> ListTexts(const CliOptions& options, std::FILE* input) {
-    if (options.paths.empty())
-        return {ReadAll(input)};
-    return options.paths;
+// The paths of the run. Each PATH argument is one path exactly as given; only the list text
+// of standard input is cut as the main window's list is, or, with -0, split at NUL bytes
+// with each path kept exact.
+class RunPaths {
+public:
+    RunPaths(const CliOptions& options, std::FILE* input)
+        : m_arguments(options.paths), m_nullSeparated(options.nullSeparated) {
+        if (m_arguments.empty())
+            m_list = ReadAll(input);
+    }
+
+    template <class OnPath> void ForEach(OnPath&& onPath) const {
+        if (!m_arguments.empty()) {
+            for (const std::string& path : m_arguments)
+                onPath(std::string_view(path));
+        } else if (m_nullSeparated) {
+            for (const std::string_view path : SplitFields(m_list, '\0'))
+                if (!path.empty())
+                    onPath(path);
+        } else {
+            ForEachListEntry(m_list, onPath);
+        }
+    }
+
+    std::size_t Count() const {
+        std::size_t count = 0;
+        ForEach([&](std::string_view) { ++count; });
+        return count;
+    }
+
+private:
+    const std::vector<std::string>& m_arguments;
+    bool m_nullSeparated;
+    std::string m_list;
+};
+
+void Warn(std::FILE* errors, const std::string& text) {
+    std::fprintf(errors, "stampwright-cli: %s\n", text.c_str());
 }
 
-std::size_t CountEntries(const std::vector<std::string>& lists) {
-    std::size_t count = 0;
-    for (const std::string& list : lists)
-        ForEachListEntry(list, [&](std::string_view) { ++count; });
-    return count;
+// Says so when the clock photo's modification time, which the shift is taken from, is not
+// the shooting time it records: a copy often gives files the day of the copy.
+void WarnOfUnusedShotTime(const CliOptions& options, const CliServices& services,
+                          TimeValue modified, std::FILE* errors) {
+    if (options.timeFrom != TimeSource::File || services.recordedTimes == nullptr)
+        return;
+    const std::string& path = options.clock->path;
+    const std::optional<TimeValue> shot =
+        RecordedInstant(*services.recordedTimes, path, options.videoTimesLocal);
+    if (shot && *shot != modified)
+        Warn(errors, "--clock: " + path + " records the shooting time " + FormatLocalTime(*shot) +
+                         ", but its modification time " + FormatLocalTime(modified) +
+                         " was used; add --time-from shot to start from the shooting time");
 }
 
 // The shift that gives the clock photo the time its clock showed, by the run's time source.
 std::optional<std::int32_t> ClockShift(const CliOptions& options, const CliServices& services,
-                                       std::string& error) {
+                                       std::FILE* errors, std::string& error) {
     const ClockReading& clock = *options.clock;
     const FileStatus status = services.fileSystem.Lookup(clock.path);
     if (!status.found) {
@@ -112,14 +159,74 @@ std::optional<std::int32_t> ClockShift(const CliOptions& options, const CliServi
         error = "--clock: " + clock.path + " records no shooting time";
         return std::nullopt;
     }
+    WarnOfUnusedShotTime(options, services, status.modified, errors);
     const std::optional<std::int32_t> shift = ShiftFromClock(*photo, clock.shown);
     if (!shift)
         error = "--clock: the clock and the photo are more than 68 years apart";
     return shift;
 }
 
+void WarnOfRemovedJournals(const UndoJournal* journal, std::FILE* errors) {
+    if (journal == nullptr)
+        return;
+    for (const RunSummary& run : journal->RemovedWithChangesLeft())
+        Warn(errors, "the journal of run " + run.id + " (" + run.folder +
+                         ") was removed to keep the journals within 30 days, the newest 50 runs "
+                         "and 1 GB; " +
+                         std::to_string(run.left) + " of its changes can no longer be taken back");
+}
+
 // Processes one job of the run; false when the file was not done.
 using JobStep = std::function<bool(const RenameJob&, ReportText&)>;
+
+// A preview's step: the batch text, or with --script sh the script's lines; each new name
+// goes to `clashes` for the check at the end.
+class PreviewStep {
+public:
+    PreviewStep(bool script, JobProcessor& processor, NameClashes& clashes, std::string runFolder)
+        : m_script(script), m_processor(processor), m_clashes(clashes),
+          m_runFolder(std::move(runFolder)) {}
+
+    bool operator()(const RenameJob& job, ReportText& report) {
+        if (!m_script) {
+            if (m_processor.Process(job, report) != JobOutcome::Written)
+                return false;
+        } else {
+            m_notes.clear();
+            const bool found = m_processor.Compose(job, m_notes);
+            AppendComments(report, m_notes);
+            if (!found)
+                return false;
+            if (!StaysInOwnFolder(job.path, m_processor.NewName(), m_processor.NewPath())) {
+                AppendComments(report, "Not renamed: \"" + job.path + "\", as its new name \"" +
+                                           m_processor.NewName() +
+                                           "\" would put it into another folder.\r\n");
+                return false;
+            }
+        }
+        m_clashes.Add(job.path, m_processor.NewPath());
+        if (m_script)
+            AppendMove(job.path, m_processor.NewPath(), report);
+        return true;
+    }
+
+private:
+    void AppendMove(std::string_view path, std::string_view newPath, ReportText& report) {
+        m_from.clear();
+        m_to.clear();
+        AppendAbsolute(m_from, m_runFolder, path);
+        AppendAbsolute(m_to, m_runFolder, newPath);
+        AppendMoveLine(report, m_from, m_to);
+    }
+
+    bool m_script;
+    JobProcessor& m_processor;
+    NameClashes& m_clashes;
+    std::string m_runFolder;
+    ReportText m_notes; // what the report says of a file before its own lines
+    std::string m_from;
+    std::string m_to;
+};
 
 } // namespace
 
@@ -127,9 +234,10 @@ int RunCli(const CliOptions& options, const CliStreams& streams, const CliServic
     std::int32_t offset = options.offset;
     if (options.clock) {
         std::string error;
-        const std::optional<std::int32_t> shift = ClockShift(options, services, error);
+        const std::optional<std::int32_t> shift =
+            ClockShift(options, services, streams.errors, error);
         if (!shift) {
-            std::fprintf(streams.errors, "stampwright-cli: %s\n", error.c_str());
+            Warn(streams.errors, error);
             return kExitBadUsage;
         }
         offset = *shift;
@@ -137,11 +245,15 @@ int RunCli(const CliOptions& options, const CliStreams& streams, const CliServic
     }
     const bool setTimes = options.action == CliAction::SetTimes;
     const RunMode mode = setTimes ? RunMode::RenameNow : options.mode;
-    ReportWriter writer(streams.output);
-    AppendResultsHeader(writer.Report(), mode, services.now);
+    ReportWriter writer(streams.output, streams.crlf || options.shellScript);
+    if (options.shellScript)
+        writer.Report().append(ScriptHead());
+    else
+        AppendResultsHeader(writer.Report(), mode, services.now);
     std::unique_ptr<UndoJournal> journal;
     if (mode == RunMode::RenameNow)
         journal = OpenRunJournal(services.journalFolder, services.now, writer.Report());
+    WarnOfRemovedJournals(journal.get(), streams.errors);
 
     JobProcessor processor(mode, services.fileSystem);
     processor.UseJournal(journal.get());
@@ -152,54 +264,74 @@ int RunCli(const CliOptions& options, const CliStreams& streams, const CliServic
         setter.emplace(services.fileSystem, *services.recordedTimes, options.videoTimesLocal);
         setter->UseJournal(journal.get());
     }
-    const JobStep step = [&](const RenameJob& job, ReportText& report) {
+    JobStep step = [&](const RenameJob& job, ReportText& report) {
         if (setter)
             return setter->Process(job, report) == TimeOutcome::Set;
         const JobOutcome outcome = processor.Process(job, report);
         return outcome != JobOutcome::Skipped && outcome != JobOutcome::Failed;
     };
+    const std::string runFolder = CurrentFolder();
+    NameClashes clashes(runFolder, ForEachName);
+    if (mode == RunMode::Batch)
+        step = PreviewStep(options.shellScript, processor, clashes, runFolder);
 
-    const std::vector<std::string> lists = ListTexts(options, streams.input);
+    const RunPaths paths(options, streams.input);
     if (options.timeFrom == TimeSource::Shot || setTimes)
-        for (const std::string& list : lists)
-            ForEachListEntry(
-                list, [&](std::string_view path) { services.recordedTimes->WillRead(path); });
+        paths.ForEach([&](std::string_view path) { services.recordedTimes->WillRead(path); });
     // Counting takes a pass over the whole list, so it is done only for a person watching.
     ProgressLine progress(streams.errors, streams.showProgress,
-                          streams.showProgress ? CountEntries(lists) : 0);
+                          streams.showProgress ? paths.Count() : 0);
     RenameJob job{{}, options.initials, offset};
     std::size_t done = 0;
     bool allDone = true;
-    for (const std::string& list : lists) {
-        ForEachListEntry(list, [&](std::string_view path) {
-            job.path.assign(path);
-            allDone = step(job, writer.Report()) && allDone;
-            writer.FlushIfFull();
-            progress.Update(++done);
-        });
+    paths.ForEach([&](std::string_view path) {
+        job.path.assign(path);
+        allDone = step(job, writer.Report()) && allDone;
+        writer.FlushIfFull();
+        progress.Update(++done);
+    });
+    for (const std::string& clash : clashes.Find()) {
+        Warn(streams.errors, "name clash: " + clash);
+        allDone = false;
     }
     if (!writer.Finish()) {
-        std::fprintf(streams.errors, "stampwright-cli: could not write the report: %s\n",
-                     std::string(ErrorText(errno)).c_str());
+        Warn(streams.errors, "could not write the report: " + std::string(ErrorText(errno)));
         return kExitSomeNotDone;
     }
     return allDone ? kExitAllDone : kExitSomeNotDone;
 }
 
 std::string HelpText() {
-    return "usage: stampwright-cli [--rename | --set-times] [--shift [+|-][Nd]H:M:S]\n"
-           "                       [--clock PATH=TIME] [--initials TEXT]\n"
-           "                       [--time-from file|shot] [--video-times utc|local] [PATH...]\n"
-           "       stampwright-cli --runs | --undo [RUN]\n\n"
+    return "usage: stampwright-cli [--rename | --set-times | --script sh]\n"
+           "                       [--shift [+|-][Nd]H:M:S | --clock PATH=TIME]\n"
+           "                       [--initials TEXT] [--time-from file|shot]\n"
+           "                       [--video-times utc|local] [-0] [--crlf] [PATH...]\n"
+           "       stampwright-cli --runs | --undo [RUN]\n"
+           "       stampwright-cli --help | --version\n\n"
            "Gives photo and video files new names built from their modification time,\n"
            "corrected by a camera's clock offset: STAMP_INITIALS_SERIAL.EXT, for example\n"
            "20080712_153012_MV_1234.JPG. Files from several cameras then sort into\n"
-           "shooting order by name.\n\n"
-           "  --rename            rename the files now (default: print batch commands only)\n"
+           "shooting order by name. Without --rename it prints the batch text of the\n"
+           "renames and touches no file. No existing file is ever replaced.\n\n"
+           "  --rename            rename the files now\n"
+           "  --set-times         set each file's modification time to its shooting time\n"
+           "                      plus the shift instead of renaming (access time stays)\n"
+           "                      example: --set-times --shift -0:0:30 *.JPG\n"
+           "  --script sh         print a POSIX shell script of the renames instead of the\n"
+           "                      batch text: one mv -n per file with full paths, every\n"
+           "                      name quoted so that nothing in it is expanded or run,\n"
+           "                      and a comment for each file that would be skipped\n"
            "  --shift [+|-][Nd]H:M:S\n"
            "                      time change: hours 0-24, minutes and seconds 0-59, or\n"
            "                      with days hours 0-23 (default +0:0:0)\n"
            "                      example: --shift -1:30:0, --shift +3d4:0:0\n"
+           "  --clock PATH=YYYY-MM-DD HH:MM:SS (or YYYY:MM:DD HH:MM:SS)\n"
+           "                      PATH is a photo of a clock taken with this camera and the\n"
+           "                      text the time the clock showed: the shift becomes that\n"
+           "                      time minus the photo's, and is printed on standard error;\n"
+           "                      a date or time that cannot be is refused\n"
+           "                      example: --time-from shot\n"
+           "                               --clock IMG_0001.JPG=2008-07-12T15:30:12\n"
            "  --initials TEXT     camera initials put into every name (default MV)\n"
            "  --time-from file|shot\n"
            "                      start from the modification time (file, the default) or\n"
@@ -210,27 +342,37 @@ std::string HelpText() {
            "  --video-times utc|local\n"
            "                      movie header times (MP4, MOV, MKV) are UTC (the default)\n"
            "                      or, for cameras that write their clock there, local time\n"
-           "  --set-times         set each file's modification time to its shooting time\n"
-           "                      plus the shift instead of renaming (access time stays)\n"
-           "                      example: --set-times --shift -0:0:30 *.JPG\n"
-           "  --clock PATH=YYYY-MM-DD HH:MM:SS\n"
-           "                      PATH is a photo of a clock taken with this camera and the\n"
-           "                      text the time the clock showed: the shift becomes that\n"
-           "                      time minus the photo's, and is printed on standard error\n"
-           "                      example: --clock IMG_0001.JPG=2008-07-12T15:30:12\n"
+           "  -0, --null          standard input holds paths each ended by a NUL byte, as\n"
+           "                      find -print0 writes them; each is taken exactly\n"
+           "  --crlf              end the report's lines in CR LF, byte for byte as the\n"
+           "                      desktop program's results window shows it\n"
+           "  --runs              list the recorded runs, newest first: when, what was done\n"
+           "                      (\"4 renamed, 22 failed\"), the folder, and whether it was\n"
+           "                      taken back, partly taken back (N left) or not\n"
+           "  --undo [RUN]        take back what is left of RUN, or of the newest run with\n"
+           "                      anything left: each file goes back only while it is still\n"
+           "                      as that run left it; the rest is reported, and taken back\n"
+           "                      by a later --undo once it can be\n"
            "  --version           show the version\n"
            "  --help              show this text\n\n"
-           "Every --rename and --set-times run is recorded, file by file before each\n"
-           "change, in $XDG_STATE_HOME/stampwright (default ~/.local/state/stampwright);\n"
-           "the newest 50 runs are kept, even of a run that was killed part-way.\n"
-           "  --runs              list the recorded runs, newest first\n"
-           "  --undo [RUN]        take back RUN, or the newest run not yet taken back:\n"
-           "                      each file goes back only while it is still as that run\n"
-           "                      left it; the rest is reported\n\n"
-           "Without PATH arguments the list of files is read from standard input, one per\n"
-           "line. The report goes to standard output. Exit status: 0 when every file was\n"
-           "done, 1 when any was skipped, failed or recorded no time to set, 2 for a wrong\n"
-           "command line. No existing file is ever replaced.\n";
+           "Undo: every --rename and --set-times run, and every rename-now run of the\n"
+           "desktop program, is recorded file by file before each change in\n"
+           "$XDG_STATE_HOME/stampwright (default ~/.local/state/stampwright), even a run\n"
+           "that is killed part-way; a run that changed nothing leaves no record. Runs are\n"
+           "kept for 30 days and at least the newest 50, within 1 GB in all; a run removed\n"
+           "before it was taken back is named on standard error.\n\n"
+           "Paths: each PATH argument is one path, byte for byte as given. Without PATH\n"
+           "arguments the list is read from standard input, one path per line as in the\n"
+           "desktop program's list: leading blanks and empty lines are skipped, and a line\n"
+           "longer than 2047 bytes is cut into several paths. With -0 see above.\n\n"
+           "Output: the report goes to standard output with LF line ends: a line for each\n"
+           "file saying what was done, a REM line for a file that does not exist, and a\n"
+           "\"No shooting time\" line before a file that records none. Standard error gets\n"
+           "a line for each pair of new names that would clash in one folder, the shift of\n"
+           "--clock, and a progress line while it is a terminal.\n\n"
+           "Exit status: 0 when every file was done, 1 when any was skipped, failed,\n"
+           "recorded no time to set or, in a preview, would clash, 2 for a wrong\n"
+           "command line.\n";
 }
 
 } // namespace stampwright::cli

@@ -18,6 +18,7 @@ struct CliStreams {
     std::FILE* output;
     std::FILE* errors;
     bool showProgress; // a progress line on `errors`, for a person watching a terminal
+    bool crlf = false; // `output` gets the report's CR LF line ends as they are
 };
 
 // What a run reaches outside itself.
@@ -32,7 +33,8 @@ struct CliServices {
 // One whole run: header, then one piece per listed file, written to `output` in large blocks
 // as it grows so that memory stays flat however many files there are. A run that changes
 // files records each change in a journal in the journal folder, so that --undo can take it
-// back. With --clock the shift is worked out first and shown on `errors`.
+// back; a preview (batch text or --script sh) says on `errors` which new names would clash.
+// With --clock the shift is worked out first and shown on `errors`.
 int RunCli(const CliOptions& options, const CliStreams& streams, const CliServices& services);
 
 std::string HelpText();

@@ -27,17 +27,66 @@ std::string ShiftError(std::string_view text, std::string_view problem) {
            "; write it as [+|-][Nd]H:M:S, for example --shift -1:30:0 or --shift +3d4:0:0";
 }
 
-// "PATH=YYYY-MM-DD HH:MM:SS", a "T" allowed for the blank; PATH may hold "=" itself.
+constexpr const char* kMonthNames[] = {"January",   "February", "March",    "April",
+                                       "May",       "June",     "July",     "August",
+                                       "September", "October",  "November", "December"};
+
+int DaysInMonth(int year, int month) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// The number in `text` at [start, start + length), all digits; -1 otherwise.
+int DigitsAt(std::string_view text, std::size_t start, std::size_t length) {
+    const std::string_view digits = text.substr(start, length);
+    return AllDigits(digits) ? *ReadIntegerField(digits) : -1;
+}
+
+// "YYYY-MM-DD HH:MM:SS" with a blank or "T" between date and time, or "YYYY:MM:DD HH:MM:SS"
+// as photo tags write it. Empty `problem` with nothing returned: the text has another form.
+std::optional<RecordedTime> ParseShownTime(std::string_view shown, std::string& problem) {
+    const char dateSeparator = shown.size() == 19 ? shown[4] : '\0';
+    if (shown.size() != 19 || (dateSeparator != '-' && dateSeparator != ':') ||
+        shown[7] != dateSeparator || (shown[10] != ' ' && shown[10] != 'T') || shown[13] != ':' ||
+        shown[16] != ':')
+        return std::nullopt;
+    RecordedTime time;
+    time.year = DigitsAt(shown, 0, 4);
+    time.month = DigitsAt(shown, 5, 2);
+    time.day = DigitsAt(shown, 8, 2);
+    time.hour = DigitsAt(shown, 11, 2);
+    time.minute = DigitsAt(shown, 14, 2);
+    time.second = DigitsAt(shown, 17, 2);
+    if (time.year < 1 || time.month < 0 || time.day < 0 || time.hour < 0 || time.minute < 0 ||
+        time.second < 0)
+        return std::nullopt;
+    if (time.month < 1 || time.month > 12)
+        problem = "month " + std::to_string(time.month) + " does not exist";
+    else if (time.day < 1 || time.day > DaysInMonth(time.year, time.month))
+        problem = std::string(kMonthNames[time.month - 1]) + " " + std::to_string(time.year) +
+                  " has no day " + std::to_string(time.day);
+    else if (time.hour > 23)
+        problem = "hour " + std::to_string(time.hour) + " does not exist (0 to 23)";
+    else if (time.minute > 59)
+        problem = "minute " + std::to_string(time.minute) + " does not exist (0 to 59)";
+    else if (time.second > 59)
+        problem = "second " + std::to_string(time.second) + " does not exist (0 to 59)";
+    if (!problem.empty())
+        return std::nullopt;
+    return time;
+}
+
+// "PATH=TIME"; PATH may hold "=" itself.
 std::optional<ClockReading> ParseClock(std::string_view text, std::string& error) {
     const std::size_t equals = text.rfind('=');
     const std::string_view shown = equals == std::string_view::npos ? "" : text.substr(equals + 1);
-    const std::optional<RecordedTime> time =
-        shown.size() == 19 && shown[4] == '-' && shown[7] == '-' ? ParseRecordedTime(shown)
-                                                                 : std::nullopt;
+    std::string problem;
+    const std::optional<RecordedTime> time = ParseShownTime(shown, problem);
     if (equals == 0 || !time) {
-        error = "--clock " + std::string(text) +
-                ": write it as PATH=YYYY-MM-DD HH:MM:SS, the time the clock in the photo "
-                "showed, for example --clock IMG_0001.JPG=2008-07-12T15:30:12";
+        error = "--clock " + std::string(text) + ": " + (problem.empty() ? "" : problem + "; ") +
+                "write it as PATH=YYYY-MM-DD HH:MM:SS (or YYYY:MM:DD HH:MM:SS), the time the "
+                "clock in the photo showed, for example --clock IMG_0001.JPG=2008-07-12T15:30:12";
         return std::nullopt;
     }
     return ClockReading{std::string(text.substr(0, equals)), *time};
@@ -123,8 +172,8 @@ std::string FormatShift(std::int32_t offset) {
 
 namespace {
 
-constexpr std::string_view kOptionsWithValue[] = {"--shift", "--initials", "--time-from",
-                                                  "--video-times", "--clock"};
+constexpr std::string_view kOptionsWithValue[] = {"--shift",       "--initials", "--time-from",
+                                                  "--video-times", "--clock",    "--script"};
 
 bool TakesValue(std::string_view name) {
     return std::find(std::begin(kOptionsWithValue), std::end(kOptionsWithValue), name) !=
@@ -135,6 +184,7 @@ bool TakesValue(std::string_view name) {
 struct Given {
     bool renameOption = false; // an option of a renaming run
     bool shift = false;
+    bool listOption = false; // an option of the list on standard input
 };
 
 // Applies one option; the error, if any, is one line saying what is wrong.
@@ -151,6 +201,17 @@ std::string Apply(std::string_view name, std::optional<std::string_view> value, 
         given.renameOption = true;
     } else if (name == "--set-times") {
         options.action = CliAction::SetTimes;
+    } else if (name == "--crlf") {
+        options.crlf = true;
+    } else if (name == "-0" || name == "--null") {
+        options.nullSeparated = true;
+        given.listOption = true;
+    } else if (name == "--script") {
+        if (*value == "sh")
+            options.shellScript = true;
+        else
+            error = "--script " + std::string(*value) + ": write --script sh";
+        given.renameOption = true;
     } else if (name == "--help" || name == "-h") {
         options.help = true;
     } else if (name == "--version") {
@@ -183,6 +244,14 @@ std::string Clash(const CliOptions& options, const Given& given) {
                        options.action == CliAction::SetTimes || !options.paths.empty()))
         return "--runs and --undo take no files and no renaming options; " +
                std::string(kUndoUsage);
+    if (listOrUndo && given.listOption)
+        return "--runs and --undo read no list; " + std::string(kUndoUsage);
+    if (given.listOption && !options.paths.empty())
+        return "-0 reads the list from standard input: give no PATH with it";
+    if (options.shellScript &&
+        (options.mode == RunMode::RenameNow || options.action == CliAction::SetTimes))
+        return "--script sh writes a script in place of the batch text and changes no file: "
+               "give it without --rename and --set-times";
     if (options.action == CliAction::SetTimes && options.mode == RunMode::RenameNow)
         return "--set-times sets file times and renames nothing: run it first, then --rename";
     if (options.clock && given.shift)

@@ -12,8 +12,9 @@
 namespace stampwright::cli {
 
 inline constexpr std::string_view kUsage =
-    "usage: stampwright-cli [--rename | --set-times] [--shift [+|-][Nd]H:M:S | --clock PATH=TIME] "
-    "[--initials TEXT] [--time-from file|shot] [--video-times utc|local] [PATH...]";
+    "usage: stampwright-cli [--rename | --set-times | --script sh] "
+    "[--shift [+|-][Nd]H:M:S | --clock PATH=TIME] [--initials TEXT] [--time-from file|shot] "
+    "[--video-times utc|local] [--crlf] [-0] [PATH...]";
 inline constexpr std::string_view kUndoUsage = "usage: stampwright-cli --runs | --undo [RUN]";
 
 // What the command line asks for: a renaming run (the default), the list of recorded runs,
@@ -36,7 +37,11 @@ struct CliOptions {
     RunMode mode = RunMode::Batch;
     std::int32_t offset = 0;
     std::string initials = "MV";
-    std::vector<std::string> paths; // none: the list comes from standard input
+    std::vector<std::string> paths; // each one path as given; none: the list comes from
+                                    // standard input
+    bool nullSeparated = false;     // standard input holds paths ended by NUL bytes
+    bool shellScript = false;       // a POSIX shell script in place of the batch text
+    bool crlf = false;              // standard output keeps the window's CR LF line ends
     TimeSource timeFrom = TimeSource::File;
     bool videoTimesLocal = false; // movie header times are the camera's wall clock, not UTC
     std::optional<ClockReading> clock;

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     }
     const CliOptions& options = *parsed.options;
     stampwright::PosixFileSystem fileSystem;
-    const CliStreams streams{stdin, stdout, stderr, isatty(STDERR_FILENO) == 1};
+    const CliStreams streams{stdin, stdout, stderr, isatty(STDERR_FILENO) == 1, options.crlf};
     const std::string journals =
         stampwright::JournalFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
     const auto now = static_cast<stampwright::TimeValue>(std::time(nullptr));
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     case CliAction::ListRuns:
         return ListRunsCommand(journals, streams);
     case CliAction::Undo:
-        return UndoCommand(journals, options.undoRun, streams, fileSystem, now);
+        return UndoCommand(journals, options.undoRun, streams, fileSystem);
     case CliAction::Run:
     case CliAction::SetTimes:
         break;

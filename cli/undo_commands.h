@@ -8,14 +8,16 @@
 
 namespace stampwright::cli {
 
-// --runs: one line per recorded run, newest first: its id, when it started (local time), how
-// many changes it recorded, the folder of its files and whether it was taken back.
+// --runs: one line per recorded run, newest first: its id, when it started (local time), what
+// it did ("4 renamed, 22 failed"), the folder of its files and how much was taken back.
 int ListRunsCommand(const std::string& journalFolder, const CliStreams& streams);
 
-// --undo [RUN]: takes back the named run, or the newest not yet taken back; the report of
-// what went back and what was left goes to the output. 0 when everything went back, 1 when
-// anything was left or there was nothing to take back, 2 for a run that does not exist.
+// --undo [RUN]: takes back what is left of the named run, or of the newest run that has
+// anything left, and never moves on to an older run by itself: what cannot be taken back is
+// named in the report, and a line on the error stream says which run it was. 0 when
+// everything went back, 1 when anything was left or there was nothing to take back, 2 for a
+// run that does not exist.
 int UndoCommand(const std::string& journalFolder, const std::string& run, const CliStreams& streams,
-                FileSystem& fileSystem, TimeValue now);
+                FileSystem& fileSystem);
 
 } // namespace stampwright::cli

@@ -26,30 +26,38 @@ JobProcessor::JobProcessor(RunMode mode, FileSystem& fileSystem)
     : m_mode(mode), m_fileSystem(fileSystem) {}
 
 JobOutcome JobProcessor::Process(const RenameJob& job, ReportText& report) {
-    const FileStatus status = m_fileSystem.Lookup(job.path);
-    if (!status.found) {
-        AppendSkippingLine(report, job.path);
+    if (!Compose(job, report))
         return JobOutcome::Skipped;
-    }
-    const PathParts parts = SplitPath(job.path);
-    FormatStampInto(CorrectedTime(TimeOf(job.path, status, report), job.offset), m_stamp);
-    m_newName.clear();
-    AppendNewName(m_newName, m_stamp, job.initials, parts);
     if (m_mode == RunMode::Batch) {
-        AppendBatchLines(report, job.path, parts.directory, parts.name, m_newName);
+        AppendBatchLines(report, job.path, m_parts.directory, m_parts.name, m_newName);
         return JobOutcome::Written;
     }
-    return Rename(job, status.identity, parts.directory, report);
+    return Rename(job, m_status.identity, report);
+}
+
+bool JobProcessor::Compose(const RenameJob& job, ReportText& report) {
+    m_status = m_fileSystem.Lookup(job.path);
+    if (!m_status.found) {
+        AppendSkippingLine(report, job.path);
+        return false;
+    }
+    m_parts = SplitPath(job.path);
+    FormatStampInto(CorrectedTime(TimeOf(job.path, m_status, report), job.offset), m_stamp);
+    m_newName.clear();
+    AppendNewName(m_newName, m_stamp, job.initials, m_parts);
+    m_newPath.assign(m_parts.directory);
+    m_newPath.append(m_newName);
+    return true;
 }
 
 JobOutcome JobProcessor::Rename(const RenameJob& job, const FileIdentity& identity,
-                                std::string_view directory, ReportText& report) {
-    m_newPath.assign(directory);
-    m_newPath.append(m_newName);
+                                ReportText& report) {
     int error = EINVAL;
     if (StaysInOwnFolder(job.path, m_newName, m_newPath)) {
         Record(identity, job.path, report);
         error = m_fileSystem.RenameWithoutReplacing(job.path, m_newPath);
+        if (error != 0 && m_journal != nullptr && !m_journal->RecordFailure(error))
+            StopRecording(m_journal, report);
     }
     if (error == 0) {
         AppendRenamedLine(report, job.path, m_newName);

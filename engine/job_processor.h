@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_system.h"
+#include "path_parts.h"
 #include "rename_job.h"
 
 #include <string>
@@ -20,6 +21,14 @@ public:
 
     JobOutcome Process(const RenameJob& job, ReportText& report);
 
+    // The first half of Process: looks the file up and composes its new name, appending only
+    // the lines that come before a file's own (a skipping line, or that its modification time
+    // stands in for its shooting time). False when the file is not there. The new path is
+    // then the file's directory as listed plus its new name.
+    bool Compose(const RenameJob& job, ReportText& report);
+    const std::string& NewName() const { return m_newName; }
+    const std::string& NewPath() const { return m_newPath; }
+
     // Every rename is recorded here before it is made. When recording fails the report says
     // so once and the run goes on unrecorded. Null (the default) records nothing.
     void UseJournal(UndoJournal* journal) { m_journal = journal; }
@@ -32,8 +41,7 @@ public:
     }
 
 private:
-    JobOutcome Rename(const RenameJob& job, const FileIdentity& identity,
-                      std::string_view directory, ReportText& report);
+    JobOutcome Rename(const RenameJob& job, const FileIdentity& identity, ReportText& report);
     void Record(const FileIdentity& identity, const std::string& path, ReportText& report);
     TimeValue TimeOf(const std::string& path, const FileStatus& status, ReportText& report);
 
@@ -42,6 +50,8 @@ private:
     UndoJournal* m_journal = nullptr;
     RecordedTimeReader* m_recorded = nullptr;
     bool m_utcHeadersAreLocal = false;
+    FileStatus m_status;
+    PathParts m_parts; // views into the path of the job being processed
     // Reused from job to job so that the per-file path allocates nothing once warmed up.
     std::string m_stamp;
     std::string m_newName;

@@ -2,6 +2,7 @@
 
 #include "split_fields.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace stampwright {
@@ -11,7 +12,10 @@ constexpr std::string_view kFormatLine = "stampwright undo journal 1";
 constexpr std::string_view kRunTag = "run";
 constexpr std::string_view kChangeTag = "R";
 constexpr std::string_view kTimeTag = "T";
-constexpr std::string_view kUndoneTag = "undone";
+constexpr std::string_view kFailedTag = "failed";
+constexpr std::string_view kTakenBackTag = "back";
+// Written by earlier versions once a run was taken back, whatever was left.
+constexpr std::string_view kWholeRunUndoneTag = "undone";
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
@@ -86,14 +90,43 @@ bool ParseChange(const std::vector<std::string_view>& fields, JournalChange& cha
     return true;
 }
 
-void ParseBodyLine(std::size_t number, std::string_view line, JournalContents& contents) {
+// What the lines after the changes say about them, applied once every change is known.
+struct LaterMarks {
+    std::vector<std::size_t> takenBack; // line numbers of changes
+    bool wholeRunUndone = false;
+};
+
+// A "failed" line belongs to the change on the line just before it.
+bool MarkFailed(std::size_t number, const std::vector<std::string_view>& fields,
+                JournalContents& contents) {
+    int errorNumber = 0;
+    if (fields.size() != 2 || !ParseNumber(fields[1], errorNumber) || contents.changes.empty() ||
+        contents.changes.back().line + 1 != number)
+        return false;
+    contents.changes.back().failed = true;
+    return true;
+}
+
+void ParseBodyLine(std::size_t number, std::string_view line, JournalContents& contents,
+                   LaterMarks& marks) {
     const std::vector<std::string_view> fields = SplitFields(line, '\t');
     const std::string where = "line " + std::to_string(number);
-    if (fields[0] == kUndoneTag) {
-        contents.undone = true;
+    if (fields[0] == kWholeRunUndoneTag) {
+        marks.wholeRunUndone = true;
+        return;
+    }
+    std::size_t changeLine = 0;
+    if (fields[0] == kTakenBackTag && fields.size() == 2 && ParseNumber(fields[1], changeLine)) {
+        marks.takenBack.push_back(changeLine);
+        return;
+    }
+    if (fields[0] == kFailedTag) {
+        if (!MarkFailed(number, fields, contents))
+            contents.problems.push_back(where + " is damaged; it was left out");
         return;
     }
     JournalChange change;
+    change.line = number;
     if (!ParseChange(fields, change)) {
         contents.problems.push_back(where + " is damaged; it was left out");
         return;
@@ -103,6 +136,18 @@ void ParseBodyLine(std::size_t number, std::string_view line, JournalContents& c
         return;
     }
     contents.changes.push_back(std::move(change));
+}
+
+void ApplyMarks(const LaterMarks& marks, JournalContents& contents) {
+    for (JournalChange& change : contents.changes)
+        change.takenBack = marks.wholeRunUndone && !change.failed;
+    for (const std::size_t line : marks.takenBack) {
+        const auto change = std::lower_bound(
+            contents.changes.begin(), contents.changes.end(), line,
+            [](const JournalChange& change, std::size_t number) { return change.line < number; });
+        if (change != contents.changes.end() && change->line == line && !change->failed)
+            change->takenBack = true;
+    }
 }
 
 bool ParseRunLine(std::string_view line, JournalContents& contents) {
@@ -176,14 +221,21 @@ void AppendTimeChangeLine(std::string& out, const FileIdentity& identity, std::s
     out.push_back('\n');
 }
 
-std::string UndoneLine(TimeValue when) {
-    return std::string(kUndoneTag) + "\t" + std::to_string(when) + "\n";
+std::string FailedLine(int errorNumber) {
+    return std::string(kFailedTag) + "\t" + std::to_string(errorNumber) + "\n";
+}
+
+void AppendTakenBackLine(std::string& out, std::size_t changeLine) {
+    out.append(kTakenBackTag);
+    AppendNumber(out, changeLine);
+    out.push_back('\n');
 }
 
 JournalContents ParseJournal(std::string_view text) {
     JournalContents contents;
     contents.completeBytes = text.rfind('\n') + 1;
     std::size_t number = 0;
+    LaterMarks marks;
     for (std::size_t end; (end = text.find('\n')) != std::string_view::npos;) {
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end + 1);
@@ -193,12 +245,13 @@ JournalContents ParseJournal(std::string_view text) {
         if (number == 2)
             contents.valid = ParseRunLine(line, contents);
         else if (number > 2 && contents.valid)
-            ParseBodyLine(number, line, contents);
+            ParseBodyLine(number, line, contents, marks);
         if (number >= 2 && !contents.valid)
             break;
     }
     if (!contents.valid)
         contents.problems.push_back("it is not an undo journal, or its first lines are damaged");
+    ApplyMarks(marks, contents);
     return contents;
 }
 

@@ -11,8 +11,10 @@
 namespace stampwright {
 
 // The text of an undo journal: a first line naming the format, a line for the run, then one
-// line per change written before the change is made, and a last line once the run was taken
-// back. Fields are separated by tabs; in paths a backslash, a tab, a line break and the other
+// line per change written before the change is made, followed by a line when the change
+// failed, and, once changes were taken back, one line naming each of them by its line number.
+// (Journals of earlier versions end in one line saying the whole run was taken back.) Fields
+// are separated by tabs; in paths a backslash, a tab, a line break and the other
 // control bytes are escaped, and every other byte stands as it is, so any name round-trips
 // and the journal stays readable.
 
@@ -22,6 +24,9 @@ struct JournalChange {
     std::string oldPath;   // absolute
     std::string newPath;   // absolute, in the same folder as oldPath; for a time, oldPath
     std::optional<TimeValue> newModified; // the time given, for a time change
+    std::size_t line = 0;                 // its line in the journal, which names it
+    bool failed = false;                  // the change was tried and not made
+    bool takenBack = false;
 };
 
 struct JournalContents {
@@ -29,7 +34,6 @@ struct JournalContents {
     TimeValue started = 0;
     std::string runFolder;
     std::vector<JournalChange> changes;
-    bool undone = false;
     std::size_t completeBytes = 0; // up to the end of the last whole line
     // One line each for what was left out: damaged lines and refused changes.
     std::vector<std::string> problems;
@@ -40,7 +44,8 @@ void AppendChangeLine(std::string& out, const FileIdentity& identity, std::strin
                       std::string_view newPath);
 void AppendTimeChangeLine(std::string& out, const FileIdentity& identity, std::string_view path,
                           TimeValue newModified);
-std::string UndoneLine(TimeValue when);
+std::string FailedLine(int errorNumber);
+void AppendTakenBackLine(std::string& out, std::size_t changeLine);
 
 // Never fails: what cannot be read is named in `problems`. A last line without its line
 // break was cut by a kill while it was written; its change was never made, so it is dropped.

@@ -40,4 +40,12 @@ PathParts SplitPath(std::string_view path) {
     return parts;
 }
 
+void AppendAbsolute(std::string& out, std::string_view folder, std::string_view path) {
+    if (path.empty() || path.front() != '/') {
+        out.append(folder);
+        out.push_back('/');
+    }
+    out.append(path);
+}
+
 } // namespace stampwright

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace stampwright {
@@ -19,5 +20,9 @@ struct PathParts {
 };
 
 PathParts SplitPath(std::string_view path);
+
+// Appends `path` to `out` as an absolute POSIX path: as it is when it starts with "/", else
+// after `folder` and a "/". Nothing is normalised, so the path names what it named before.
+void AppendAbsolute(std::string& out, std::string_view folder, std::string_view path);
 
 } // namespace stampwright

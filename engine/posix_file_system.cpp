@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,6 +107,29 @@ int PosixFileSystem::RenameAfterCheck(const char* from, const char* to) {
     if (errno != ENOENT)
         return errno;
     return ErrorOf(m_calls.rename(from, to));
+}
+
+std::string CurrentFolder() {
+    std::string folder(4096, '\0');
+    while (::getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE)
+            return {};
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(folder.find('\0'));
+    return folder;
+}
+
+void ForEachName(const std::string& folder, const std::function<void(std::string_view)>& onName) {
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..")
+            onName(name);
+    }
+    ::closedir(directory);
 }
 
 } // namespace stampwright

@@ -3,6 +3,8 @@
 #include "file_system.h"
 
 #include <functional>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -46,5 +48,13 @@ private:
     dev_t m_rootDevice = 0;
     ino_t m_rootInode = 0;
 };
+
+// The process's working folder, against which relative paths are looked up; empty when it
+// cannot be known.
+std::string CurrentFolder();
+
+// Calls onName with the name of every entry of `folder` but "." and ".."; nothing when it
+// cannot be read.
+void ForEachName(const std::string& folder, const std::function<void(std::string_view)>& onName);
 
 } // namespace stampwright

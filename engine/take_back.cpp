@@ -30,8 +30,9 @@ bool IsStill(FileSystem& fileSystem, const std::string& path, const FileIdentity
     return status.found && status.identity == identity;
 }
 
-// A time given by --set-times goes back while the file is as that run left it.
-void TakeBackTime(const JournalChange& change, FileSystem& fileSystem, ReportText& report,
+// A time given by --set-times goes back while the file is as that run left it. True when the
+// file has its old time again.
+bool TakeBackTime(const JournalChange& change, FileSystem& fileSystem, ReportText& report,
                   TakeBackCount& count) {
     const FileIdentity& before = change.identity;
     FileIdentity after = before;
@@ -39,54 +40,62 @@ void TakeBackTime(const JournalChange& change, FileSystem& fileSystem, ReportTex
     after.modifiedNanoseconds = 0;
     const FileStatus now = fileSystem.Lookup(change.oldPath);
     if (now.found && now.identity == before)
-        return; // never changed
+        return true; // never changed
     if (!now.found || now.identity != after) {
         AppendLeftLine(report, change.oldPath,
                        now.found ? "its time or content changed after this run"
                                  : "no file is there any more");
         ++count.left;
-        return;
+        return false;
     }
     const int error = fileSystem.SetModificationTime(change.oldPath, before.modifiedSeconds,
                                                      before.modifiedNanoseconds);
     if (error != 0) {
         AppendTimeFailedLine(report, change.oldPath, error);
         ++count.left;
-        return;
+        return false;
     }
     AppendTimeSetBackLine(report, change.oldPath, before.modifiedSeconds);
     ++count.restored;
+    return true;
+}
+
+// True when the file has its old name again.
+bool TakeBackRename(const JournalChange& change, FileSystem& fileSystem, ReportText& report,
+                    TakeBackCount& count) {
+    const FileStatus atNewPath = fileSystem.Lookup(change.newPath);
+    if (atNewPath.found && atNewPath.identity == change.identity) {
+        const int error = fileSystem.RenameWithoutReplacing(change.newPath, change.oldPath);
+        if (error == 0) {
+            AppendRenamedLine(report, change.newPath, NameOf(change.oldPath));
+            ++count.restored;
+            return true;
+        }
+        AppendFailedLine(report, change.newPath, change.oldPath, error);
+    } else if (IsStill(fileSystem, change.oldPath, change.identity)) {
+        return true; // never renamed
+    } else if (atNewPath.found) {
+        AppendLeftLine(report, change.newPath,
+                       "it is no longer the file this run renamed from \"" + change.oldPath + "\"");
+    } else {
+        AppendGoneLine(report, change.oldPath, change.newPath);
+    }
+    ++count.left;
+    return false;
 }
 
 } // namespace
 
-TakeBackCount TakeBackRun(const JournalContents& run, FileSystem& fileSystem, ReportText& report) {
+TakeBackCount TakeBackRun(JournalContents& run, FileSystem& fileSystem, ReportText& report) {
     TakeBackCount count;
     for (auto change = run.changes.rbegin(); change != run.changes.rend(); ++change) {
-        if (change->newModified) {
-            TakeBackTime(*change, fileSystem, report, count);
+        if (change->failed || change->takenBack)
             continue;
-        }
-        const FileStatus atNewPath = fileSystem.Lookup(change->newPath);
-        if (atNewPath.found && atNewPath.identity == change->identity) {
-            const int error = fileSystem.RenameWithoutReplacing(change->newPath, change->oldPath);
-            if (error == 0) {
-                AppendRenamedLine(report, change->newPath, NameOf(change->oldPath));
-                ++count.restored;
-            } else {
-                AppendFailedLine(report, change->newPath, change->oldPath, error);
-                ++count.left;
-            }
-        } else if (IsStill(fileSystem, change->oldPath, change->identity)) {
-            continue; // never renamed
-        } else if (atNewPath.found) {
-            AppendLeftLine(report, change->newPath,
-                           "it is no longer the file this run renamed from \"" + change->oldPath +
-                               "\"");
-            ++count.left;
-        } else {
-            AppendGoneLine(report, change->oldPath, change->newPath);
-            ++count.left;
+        const bool back = change->newModified ? TakeBackTime(*change, fileSystem, report, count)
+                                              : TakeBackRename(*change, fileSystem, report, count);
+        if (back) {
+            change->takenBack = true;
+            count.nowTakenBack.push_back(change->line);
         }
     }
     return count;

@@ -23,6 +23,8 @@ TimeOutcome TimeSetter::Process(const RenameJob& job, ReportText& report) {
     if (m_journal != nullptr && !m_journal->RecordTime(status.identity, job.path, time))
         StopRecording(m_journal, report);
     const int error = m_fileSystem.SetModificationTime(job.path, time, 0);
+    if (error != 0 && m_journal != nullptr && !m_journal->RecordFailure(error))
+        StopRecording(m_journal, report);
     if (error != 0) {
         AppendTimeFailedLine(report, job.path, error);
         return TimeOutcome::Failed;

@@ -1,12 +1,13 @@
 #include "undo_journal.h"
 
 #include "error_text.h"
+#include "path_parts.h"
+#include "posix_file_system.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -15,12 +16,7 @@
 namespace stampwright {
 namespace {
 
-constexpr std::string_view kSuffix = ".journal";
 constexpr int kMaxSameSecond = 1000;
-
-std::string JournalPath(const std::string& folder, const std::string& id) {
-    return folder + "/" + id + std::string(kSuffix);
-}
 
 // Every missing folder on the way is made private; an existing one is left as it is.
 int MakeFolder(const std::string& folder) {
@@ -48,9 +44,10 @@ std::string RunId(TimeValue now, int sameSecond) {
     return id;
 }
 
-int CreateExclusive(const std::string& folder, TimeValue now, std::string& path, int& error) {
+int CreateExclusive(const std::string& folder, TimeValue now, std::string& id, int& error) {
     for (int sameSecond = 0; sameSecond < kMaxSameSecond; ++sameSecond) {
-        path = JournalPath(folder, RunId(now, sameSecond));
+        id = RunId(now, sameSecond);
+        const std::string path = JournalPath(folder, id);
         const int descriptor =
             ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (descriptor >= 0 || errno != EEXIST) {
@@ -60,12 +57,6 @@ int CreateExclusive(const std::string& folder, TimeValue now, std::string& path,
     }
     error = EEXIST;
     return -1;
-}
-
-void KeepNewestRuns(const std::string& folder) {
-    std::vector<std::string> runs = ListRuns(folder);
-    for (std::size_t i = kRunsKept; i < runs.size(); ++i)
-        ::unlink(JournalPath(folder, runs[i]).c_str());
 }
 
 void AppendJournalFailure(ReportText& report, std::string_view lead, std::string_view folder,
@@ -78,17 +69,6 @@ void AppendJournalFailure(ReportText& report, std::string_view lead, std::string
     report.append(").\r\n");
 }
 
-std::string CurrentFolder() {
-    std::string folder(4096, '\0');
-    while (::getcwd(folder.data(), folder.size()) == nullptr) {
-        if (errno != ERANGE)
-            return {};
-        folder.resize(folder.size() * 2);
-    }
-    folder.resize(folder.find('\0'));
-    return folder;
-}
-
 } // namespace
 
 std::string JournalFolder(const char* xdgStateHome, const char* home) {
@@ -99,9 +79,10 @@ std::string JournalFolder(const char* xdgStateHome, const char* home) {
     return {};
 }
 
-UndoJournal::UndoJournal(int descriptor, std::string folder, std::string runFolder,
+UndoJournal::UndoJournal(int descriptor, std::string folder, std::string id, std::string runFolder,
                          ReserveCall reserve, std::size_t step)
-    : m_descriptor(descriptor), m_folder(std::move(folder)), m_runFolder(std::move(runFolder)),
+    : m_descriptor(descriptor), m_folder(std::move(folder)), m_id(std::move(id)),
+      m_runFolder(std::move(runFolder)),
       m_reserve(reserve ? std::move(reserve) : ReserveCall([](int fd, off_t length) {
           return ::posix_fallocate(fd, 0, length);
       })),
@@ -113,28 +94,31 @@ UndoJournal::~UndoJournal() {
     // The room reserved ahead is given back; a killed run leaves it as zeros after the text.
     (void)::ftruncate(m_descriptor, static_cast<off_t>(m_used));
     ::close(m_descriptor);
+    // A run that changed nothing has nothing to take back, and must not stand in the way of
+    // one that has.
+    if (m_changes == 0)
+        ::unlink(JournalPath(m_folder, m_id).c_str());
 }
 
 std::unique_ptr<UndoJournal> UndoJournal::Create(const std::string& folder,
                                                  const std::string& runFolder, TimeValue now,
-                                                 int& error, ReserveCall reserve,
-                                                 std::size_t step) {
+                                                 int& error, ReserveCall reserve, std::size_t step,
+                                                 const KeepRule& keep) {
     error = folder.empty() ? ENOENT : MakeFolder(folder);
     if (error != 0)
         return nullptr;
-    std::string path;
-    const int descriptor = CreateExclusive(folder, now, path, error);
+    std::string id;
+    const int descriptor = CreateExclusive(folder, now, id, error);
     if (descriptor < 0)
         return nullptr;
     std::unique_ptr<UndoJournal> journal(
-        new UndoJournal(descriptor, folder, runFolder, std::move(reserve), step));
+        new UndoJournal(descriptor, folder, id, runFolder, std::move(reserve), step));
     if (!journal->Append(JournalHead(now, runFolder))) {
-        // A journal without its head would only be listed as damaged.
+        // A journal without its head would only be listed as damaged; the destructor removes it.
         error = journal->Error();
-        ::unlink(path.c_str());
         return nullptr;
     }
-    KeepNewestRuns(folder);
+    journal->m_removed = RemoveOldRuns(folder, id, now, keep);
     return journal;
 }
 
@@ -142,29 +126,32 @@ bool UndoJournal::Record(const FileIdentity& identity, std::string_view path,
                          std::string_view newPath) {
     m_line.clear();
     m_absolute.clear();
-    AppendAbsolute(path);
+    AppendAbsolute(m_absolute, m_runFolder, path);
     const std::size_t oldLength = m_absolute.size();
-    AppendAbsolute(newPath);
+    AppendAbsolute(m_absolute, m_runFolder, newPath);
     const std::string_view both(m_absolute);
     AppendChangeLine(m_line, identity, both.substr(0, oldLength), both.substr(oldLength));
-    return Append(m_line);
+    return AppendChange();
 }
 
 bool UndoJournal::RecordTime(const FileIdentity& identity, std::string_view path,
                              TimeValue newModified) {
     m_line.clear();
     m_absolute.clear();
-    AppendAbsolute(path);
+    AppendAbsolute(m_absolute, m_runFolder, path);
     AppendTimeChangeLine(m_line, identity, m_absolute, newModified);
-    return Append(m_line);
+    return AppendChange();
 }
 
-void UndoJournal::AppendAbsolute(std::string_view path) {
-    if (path.empty() || path.front() != '/') {
-        m_absolute.append(m_runFolder);
-        m_absolute.push_back('/');
-    }
-    m_absolute.append(path);
+bool UndoJournal::AppendChange() {
+    if (!Append(m_line))
+        return false;
+    ++m_changes;
+    return true;
+}
+
+bool UndoJournal::RecordFailure(int errorNumber) {
+    return Append(FailedLine(errorNumber));
 }
 
 bool UndoJournal::Append(std::string_view bytes) {
@@ -212,57 +199,6 @@ void AppendUndoStoppedLine(ReportText& report, std::string_view folder, int erro
 void StopRecording(UndoJournal*& journal, ReportText& report) {
     AppendUndoStoppedLine(report, journal->Folder(), journal->Error());
     journal = nullptr;
-}
-
-std::vector<std::string> ListRuns(const std::string& folder) {
-    std::vector<std::string> runs;
-    DIR* directory = ::opendir(folder.c_str());
-    if (directory == nullptr)
-        return runs;
-    while (const dirent* entry = ::readdir(directory)) {
-        const std::string_view name(entry->d_name);
-        if (name.size() > kSuffix.size() && name.ends_with(kSuffix))
-            runs.emplace_back(name.substr(0, name.size() - kSuffix.size()));
-    }
-    ::closedir(directory);
-    std::sort(runs.rbegin(), runs.rend());
-    return runs;
-}
-
-bool ReadRun(const std::string& folder, const std::string& id, JournalContents& contents,
-             int& error) {
-    const int descriptor = ::open(JournalPath(folder, id).c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        error = errno;
-        return false;
-    }
-    std::string text;
-    char block[1 << 16];
-    ssize_t got;
-    while ((got = ::read(descriptor, block, sizeof block)) > 0 || (got < 0 && errno == EINTR))
-        text.append(block, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-    error = got < 0 ? errno : 0;
-    ::close(descriptor);
-    if (error != 0)
-        return false;
-    contents = ParseJournal(text);
-    return true;
-}
-
-int MarkUndone(const std::string& folder, const std::string& id, const JournalContents& contents,
-               TimeValue now) {
-    const int descriptor =
-        ::open(JournalPath(folder, id).c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (descriptor < 0)
-        return errno;
-    const std::string line = UndoneLine(now);
-    const auto end = static_cast<off_t>(contents.completeBytes);
-    const bool written =
-        ::ftruncate(descriptor, end) == 0 &&
-        ::pwrite(descriptor, line.data(), line.size(), end) == static_cast<ssize_t>(line.size());
-    const int error = written ? 0 : (errno != 0 ? errno : ENOSPC);
-    ::close(descriptor);
-    return error;
 }
 
 } // namespace stampwright

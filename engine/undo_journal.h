@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal_text.h"
+#include "recorded_runs.h"
 #include "rename_job.h"
 
 #include <functional>
@@ -10,8 +11,6 @@
 
 namespace stampwright {
 
-inline constexpr std::size_t kRunsKept = 50;
-
 // Where the journals live: $XDG_STATE_HOME/stampwright, else ~/.local/state/stampwright.
 // Empty when neither variable names an absolute folder.
 std::string JournalFolder(const char* xdgStateHome, const char* home);
@@ -20,7 +19,7 @@ std::string JournalFolder(const char* xdgStateHome, const char* home);
 // made, through a shared mapping of the file, so that a kill at any moment leaves a journal
 // that names every file the run may have renamed, at the cost of a copy per change. Room on
 // disk is reserved ahead, a step at a time, so that a full disk shows as a failed reservation,
-// never as a fault while copying.
+// never as a fault while copying. A run that recorded no change leaves no journal.
 class UndoJournal {
 public:
     // Reserves room on disk for the journal to be `length` bytes long; 0 or an error number.
@@ -28,12 +27,12 @@ public:
     static constexpr std::size_t kStep = 1 << 20;
 
     // Creates the journal of a run started at `now` in `runFolder` (against which relative
-    // paths are resolved), in `folder` (made, mode 0700, when missing), and keeps only the
-    // newest kRunsKept journals there. Null on failure, with `error` set.
+    // paths are resolved), in `folder` (made, mode 0700, when missing), and removes the
+    // journals `keep` no longer keeps there. Null on failure, with `error` set.
     static std::unique_ptr<UndoJournal> Create(const std::string& folder,
                                                const std::string& runFolder, TimeValue now,
                                                int& error, ReserveCall reserve = {},
-                                               std::size_t step = kStep);
+                                               std::size_t step = kStep, const KeepRule& keep = {});
     ~UndoJournal();
     UndoJournal(const UndoJournal&) = delete;
     UndoJournal& operator=(const UndoJournal&) = delete;
@@ -41,19 +40,26 @@ public:
     // False when the change could not be recorded; Error() then says why.
     bool Record(const FileIdentity& identity, std::string_view path, std::string_view newPath);
     bool RecordTime(const FileIdentity& identity, std::string_view path, TimeValue newModified);
+    // The change recorded last was tried and not made.
+    bool RecordFailure(int errorNumber);
 
     int Error() const { return m_error; }
     const std::string& Folder() const { return m_folder; }
+    const std::string& Id() const { return m_id; }
+    // The runs whose journals were removed to make room for this one while they still had
+    // changes left to take back; the user should hear of each once.
+    const std::vector<RunSummary>& RemovedWithChangesLeft() const { return m_removed; }
 
 private:
-    UndoJournal(int descriptor, std::string folder, std::string runFolder, ReserveCall reserve,
-                std::size_t step);
+    UndoJournal(int descriptor, std::string folder, std::string id, std::string runFolder,
+                ReserveCall reserve, std::size_t step);
     bool Append(std::string_view bytes);
+    bool AppendChange(); // m_line
     bool Grow(std::size_t needed);
-    void AppendAbsolute(std::string_view path);
 
     int m_descriptor;
     std::string m_folder;
+    std::string m_id;
     std::string m_runFolder;
     ReserveCall m_reserve;
     std::size_t m_step;
@@ -61,6 +67,8 @@ private:
     std::size_t m_capacity = 0; // bytes mapped and reserved
     std::size_t m_used = 0;     // bytes of journal text
     int m_error = 0;
+    std::size_t m_changes = 0;
+    std::vector<RunSummary> m_removed;
     std::string m_line; // reused from change to change
     std::string m_absolute;
 };
@@ -77,17 +85,5 @@ void AppendUndoStoppedLine(ReportText& report, std::string_view folder, int erro
 // After a change could not be recorded: the report says once that the run cannot be undone
 // from here on, and `journal` is let go so that the run goes on unrecorded.
 void StopRecording(UndoJournal*& journal, ReportText& report);
-
-// The recorded runs, newest first, by their ids (the journal's name without ".journal").
-std::vector<std::string> ListRuns(const std::string& folder);
-
-// Reads one run's journal; false with `error` set when it cannot be read at all.
-bool ReadRun(const std::string& folder, const std::string& id, JournalContents& contents,
-             int& error);
-
-// Records in the run's journal that it was taken back, after its last whole line (a line cut
-// by a kill is dropped first). 0 or an error number.
-int MarkUndone(const std::string& folder, const std::string& id, const JournalContents& contents,
-               TimeValue now);
 
 } // namespace stampwright

@@ -55,7 +55,9 @@ CliResult RunWith(const CliOptions& options, const std::string& input, bool prog
     PosixFileSystem fs;
     const TempDir journals;
     const std::string folder = journalFolder.empty() ? journals.Path().string() : journalFolder;
-    const int status = RunCli(options, {in, out, err, progress}, {fs, kNow, folder, recorded});
+    // The report's bytes as the window has them, to compare with it.
+    const int status =
+        RunCli(options, {in, out, err, progress, true}, {fs, kNow, folder, recorded});
     std::fclose(in);
     return {status, Contents(out), Contents(err)};
 }
@@ -183,8 +185,7 @@ TEST_F(ShotTimeTest, SetTimesGivesTheRecordedTimeAndLeavesTheRestAlone) {
     // The run is journaled: --undo gives the file its old time back.
     PosixFileSystem fs;
     std::FILE* out = std::tmpfile();
-    EXPECT_EQ(UndoCommand(journals.Path(), "", {stdin, out, stderr, false}, fs, kNow),
-              kExitAllDone);
+    EXPECT_EQ(UndoCommand(journals.Path(), "", {stdin, out, stderr, false}, fs), kExitAllDone);
     std::fclose(out);
     ASSERT_EQ(::stat((m_dir / "IMG_0001.JPG").c_str(), &after), 0);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
@@ -197,21 +198,29 @@ TEST_F(ShotTimeTest, ClockPhotoGetsExactlyTheTimeTheClockShowed) {
         const char* shown;
         const char* shift;
         const char* name;
+        std::string photo = "IMG_0001.JPG";
+        std::string warning; // before the shift
     };
     const Row rows[] = {
         {TimeSource::Shot, "2008-01-01T09:07:17", "--shift +0:02:10\n",
-         "20080101_090717_MV_0001.JPG"},
+         "20080101_090717_MV_0001.JPG", "IMG_0001.JPG", ""},
         {TimeSource::Shot, "2007-12-29 08:05:07", "--shift -3d1:00:00\n",
-         "20071229_080507_MV_0001.JPG"},
+         "20071229_080507_MV_0001.JPG", "IMG_0001.JPG", ""},
         {TimeSource::File, "2008-07-12 15:00:00", "--shift -0:28:02\n",
-         "20080712_150000_MV_0001.JPG"},
+         "20080712_150000_MV_0001.JPG", "IMG_0001.JPG",
+         "stampwright-cli: --clock: " + (m_dir / "IMG_0001.JPG") +
+             " records the shooting time 2008-01-01 09:05:07, but its modification time "
+             "2008-07-12 15:28:02 was used; add --time-from shot to start from the shooting "
+             "time\n"},
+        {TimeSource::File, "2008-07-12 15:00:00", "--shift -0:28:02\n",
+         "20080712_150000_MV_0002.JPG", "IMG_0002.JPG", ""}, // records no shooting time
     };
     for (const Row& row : rows) {
         CliOptions options;
         options.timeFrom = row.source;
-        options.clock = ClockReading{m_dir / "IMG_0001.JPG", *ParseRecordedTime(row.shown)};
-        const CliResult result = RunWith(options, m_dir / "IMG_0001.JPG", false, &m_recorded);
-        EXPECT_EQ(result.errors, row.shift);
+        options.clock = ClockReading{m_dir / row.photo, *ParseRecordedTime(row.shown)};
+        const CliResult result = RunWith(options, m_dir / row.photo, false, &m_recorded);
+        EXPECT_EQ(result.errors, row.warning + row.shift);
         EXPECT_NE(result.output.find(row.name), std::string::npos) << result.output;
     }
 }

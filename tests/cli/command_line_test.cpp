@@ -89,6 +89,29 @@ TEST(CommandLine, ShootingTimeOptions) {
     EXPECT_TRUE(Parse({"--version"}).options->version);
 }
 
+TEST(CommandLine, ClockTimeInEveryFormUsersCopy) {
+    const RecordedTime shown{2004, 2, 29, 6, 50, 0, false};
+    for (const char* text :
+         {"a.jpg=2004-02-29 06:50:00", "a.jpg=2004-02-29T06:50:00", "a.jpg=2004:02:29 06:50:00"}) {
+        const ParsedCommandLine parsed = Parse({"--clock", text});
+        ASSERT_TRUE(parsed.options) << text << ": " << parsed.error;
+        EXPECT_EQ(parsed.options->clock->shown, shown) << text;
+    }
+}
+
+TEST(CommandLine, OutputAndListOptions) {
+    const ParsedCommandLine parsed = Parse({"--crlf", "--script", "sh", "-0"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_TRUE(parsed.options->crlf);
+    EXPECT_TRUE(parsed.options->shellScript);
+    EXPECT_TRUE(parsed.options->nullSeparated);
+    EXPECT_TRUE(Parse({"--null"}).options->nullSeparated);
+    EXPECT_FALSE(Parse({}).options->crlf) << "line feeds by default";
+    // Every argument after "--" is a path as it is, even one that looks like an option.
+    EXPECT_EQ(Parse({"--", "-0", " a.jpg\n"}).options->paths,
+              (std::vector<std::string>{"-0", " a.jpg\n"}));
+}
+
 TEST(CommandLine, RunsAndUndo) {
     struct Row {
         std::vector<std::string_view> arguments;
@@ -131,7 +154,24 @@ TEST(CommandLine, MistakesGiveOneLineSayingWhatIsWrong) {
         {{"--time-from", "exif"}, "write --time-from file or --time-from shot"},
         {{"--video-times=gmt"}, "write --video-times utc or --video-times local"},
         {{"--clock", "a.jpg"}, "write it as PATH=YYYY-MM-DD HH:MM:SS"},
-        {{"--clock", "a.jpg=2008-07-12 25:30:12"}, "write it as PATH=YYYY-MM-DD HH:MM:SS"},
+        {{"--clock", "a.jpg=2008-07-12 25:30:12"}, "hour 25 does not exist"},
+        {{"--clock", "a.jpg=2003-02-30T06:50:00"}, "February 2003 has no day 30"},
+        {{"--clock", "a.jpg=2004-02-30 06:50:00"}, "February 2004 has no day 30"},
+        {{"--clock", "a.jpg=2003:02:29 06:50:00"}, "February 2003 has no day 29"},
+        {{"--clock", "a.jpg=1900-02-29 06:50:00"}, "February 1900 has no day 29"},
+        {{"--clock", "a.jpg=2003-04-31 06:50:00"}, "April 2003 has no day 31"},
+        {{"--clock", "a.jpg=2003-13-01 06:50:00"}, "month 13 does not exist"},
+        {{"--clock", "a.jpg=2003-00-01 06:50:00"}, "month 0 does not exist"},
+        {{"--clock", "a.jpg=2003-01-00 06:50:00"}, "January 2003 has no day 0"},
+        {{"--clock", "a.jpg=2003-01-01 06:60:00"}, "minute 60 does not exist"},
+        {{"--clock", "a.jpg=2003-01-01 06:50:60"}, "second 60 does not exist"},
+        {{"--clock", "a.jpg=2003-01:01 06:50:00"}, "write it as PATH=YYYY-MM-DD HH:MM:SS"},
+        {{"--clock", "a.jpg=2003-01-01 06:50:00 UTC"}, "write it as PATH=YYYY-MM-DD HH:MM:SS"},
+        {{"--script", "bash"}, "write --script sh"},
+        {{"--script", "sh", "--rename"}, "--script sh writes a script"},
+        {{"--script=sh", "--set-times"}, "--script sh writes a script"},
+        {{"-0", "a.jpg"}, "-0 reads the list from standard input"},
+        {{"--null", "--runs"}, "--runs and --undo read no list"},
         {{"--clock", "=2008-07-12 15:30:12"}, "write it as PATH=YYYY-MM-DD HH:MM:SS"},
         {{"--shift", "1d24:0:0"}, "hours must be a number from 0 to 23"},
     };

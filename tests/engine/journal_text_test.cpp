@@ -1,6 +1,7 @@
 #include "journal_text.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace stampwright {
 namespace {
@@ -29,8 +30,7 @@ TEST(JournalText, EveryByteOfANameRoundTripsAndNoneBreaksTheLayout) {
 TEST(JournalText, ReadsBackWhatItWrote) {
     const std::string text = JournalHead(1230807787, "/home/u/Pictures\tTrip") +
                              Change("/p/IMG_0001.JPG", "/p/20080712_153012_MV_0001.JPG") +
-                             Change("/p/a\\b \"c\".jpg", "/p/\xff\x01.jpg") +
-                             UndoneLine(1230900000);
+                             Change("/p/a\\b \"c\".jpg", "/p/\xff\x01.jpg");
     const JournalContents run = ParseJournal(text);
     ASSERT_TRUE(run.valid);
     EXPECT_TRUE(run.problems.empty());
@@ -40,8 +40,66 @@ TEST(JournalText, ReadsBackWhatItWrote) {
     EXPECT_EQ(run.changes[0].identity, kIdentity);
     EXPECT_EQ(run.changes[1].oldPath, "/p/a\\b \"c\".jpg");
     EXPECT_EQ(run.changes[1].newPath, "/p/\xff\x01.jpg");
-    EXPECT_TRUE(run.undone);
+    EXPECT_EQ(run.changes[1].line, 4u);
     EXPECT_EQ(run.completeBytes, text.size());
+}
+
+// What the lines after a change say of it: that it failed (right after it), that it was
+// taken back (naming its line), and the whole-run line of journals written before changes
+// were taken back one by one, which users still have on disk.
+TEST(JournalText, MarksOfFailedAndTakenBackChanges) {
+    const std::string head = JournalHead(0, "/");
+    const std::string a = Change("/p/a.jpg", "/p/x.jpg"); // line 3
+    const std::string b = Change("/p/b.jpg", "/p/y.jpg"); // line 4 or later
+    const auto back = [](std::size_t line) {
+        std::string text;
+        AppendTakenBackLine(text, line);
+        return text;
+    };
+    struct Row {
+        const char* what;
+        std::string text;
+        std::vector<bool> failed;
+        std::vector<bool> takenBack;
+        std::size_t problems;
+    };
+    const Row rows[] = {
+        {"nothing after", head + a + b, {false, false}, {false, false}, 0},
+        {"second failed", head + a + b + FailedLine(17), {false, true}, {false, false}, 0},
+        {"first failed", head + a + FailedLine(17) + b, {true, false}, {false, false}, 0},
+        {"first taken back", head + a + b + back(3), {false, false}, {true, false}, 0},
+        {"both taken back at two times",
+         head + a + b + back(4) + back(3),
+         {false, false},
+         {true, true},
+         0},
+        {"a failed change is never taken back",
+         head + a + FailedLine(2) + b + back(3) + back(5),
+         {true, false},
+         {false, true},
+         0},
+        {"back names no change",
+         head + a + b + back(9) + back(2),
+         {false, false},
+         {false, false},
+         0},
+        {"failed with no change before it", head + FailedLine(17) + a, {false}, {false}, 1},
+        {"failed twice", head + a + FailedLine(17) + FailedLine(17), {true}, {false}, 1},
+        {"old journal taken back whole",
+         head + a + FailedLine(17) + b + "undone\t1230900000\n",
+         {true, false},
+         {false, true},
+         0},
+    };
+    for (const Row& row : rows) {
+        const JournalContents run = ParseJournal(row.text);
+        ASSERT_EQ(run.changes.size(), row.failed.size()) << row.what;
+        for (std::size_t i = 0; i < run.changes.size(); ++i) {
+            EXPECT_EQ(run.changes[i].failed, row.failed[i]) << row.what << " " << i;
+            EXPECT_EQ(run.changes[i].takenBack, row.takenBack[i]) << row.what << " " << i;
+        }
+        EXPECT_EQ(run.problems.size(), row.problems) << row.what;
+    }
 }
 
 TEST(JournalText, DamagedAndHostileJournals) {

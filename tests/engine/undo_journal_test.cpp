@@ -67,17 +67,49 @@ TEST(UndoJournal, PrivateFolderAndFileWithAbsolutePaths) {
     EXPECT_EQ(run.changes[1].oldPath, "/other/IMG_2.JPG");
 }
 
-TEST(UndoJournal, KeepsTheNewestRunsNewestFirst) {
+TEST(UndoJournal, RunsListNewestFirstAndARunThatChangedNothingLeavesNoJournal) {
     TempDir dir;
     int error = 0;
-    for (int run = 0; run < 55; ++run)
-        ASSERT_TRUE(UndoJournal::Create(dir.Path(), "/", kNow + run * 60, error));
-    ASSERT_TRUE(UndoJournal::Create(dir.Path(), "/", kNow + 54 * 60, error)) << "same second";
-    const std::vector<std::string> runs = ListRuns(dir.Path());
-    ASSERT_EQ(runs.size(), kRunsKept);
-    EXPECT_EQ(runs[0], "20261212-152400-001");
-    EXPECT_EQ(runs[1], "20261212-152400-000");
-    EXPECT_EQ(runs.back(), "20261212-143600-000");
+    for (int run = 0; run < 3; ++run) {
+        auto journal = UndoJournal::Create(dir.Path(), "/", kNow + run * 60, error);
+        ASSERT_TRUE(journal);
+        ASSERT_TRUE(journal->Record(FileIdentity{}, "/p/a", "/p/b"));
+    }
+    ASSERT_TRUE(UndoJournal::Create(dir.Path(), "/", kNow + 2 * 60, error)) << "nothing recorded";
+    auto sameSecond = UndoJournal::Create(dir.Path(), "/", kNow + 2 * 60, error);
+    ASSERT_TRUE(sameSecond->Record(FileIdentity{}, "/p/a", "/p/b"));
+    sameSecond.reset();
+    EXPECT_EQ(ListRuns(dir.Path()),
+              (std::vector<std::string>{"20261212-143200-001", "20261212-143200-000",
+                                        "20261212-143100-000", "20261212-143000-000"}));
+}
+
+TEST(UndoJournal, MakingAJournalRemovesWhatTheKeepRuleNoLongerKeeps) {
+    TempDir dir;
+    int error = 0;
+    const auto run = [&](TimeValue when, bool takenBack) {
+        auto journal = UndoJournal::Create(dir.Path(), "/", when, error, {}, UndoJournal::kStep,
+                                           KeepRule{2, 30, 1 << 30});
+        EXPECT_TRUE(journal && journal->Record(FileIdentity{}, "/p/a", "/p/b"));
+        const std::string id = journal->Id();
+        const std::vector<RunSummary> removed = journal->RemovedWithChangesLeft();
+        journal.reset();
+        if (takenBack) {
+            EXPECT_EQ(MarkTakenBack(dir.Path(), id, Read(dir.Path(), id), {3}), 0);
+        }
+        return removed;
+    };
+    const TimeValue day = 86400;
+    run(kNow - 90 * day, true);
+    run(kNow - 80 * day, false);
+    run(kNow - 70 * day, false);
+    EXPECT_EQ(ListRuns(dir.Path()).size(), 3u) << "a rule of two keeps the journal being made";
+    const std::vector<RunSummary> removed = run(kNow, false);
+    ASSERT_EQ(removed.size(), 1u) << "the run taken back goes without a word";
+    EXPECT_EQ(removed[0].id, "20260923-143000-000");
+    EXPECT_EQ(removed[0].left, 1u);
+    EXPECT_EQ(ListRuns(dir.Path()),
+              (std::vector<std::string>{"20261212-143000-000", "20261003-143000-000"}));
 }
 
 TEST(UndoJournal, AFolderThatCannotBeMadeIsSaidOnceAndTheRunGoesOn) {
@@ -150,8 +182,12 @@ TEST(UndoJournal, AKilledRunLeavesItsChangesAndTheRoomReservedAhead) {
     ASSERT_EQ(run.changes.size(), 3u);
     EXPECT_EQ(run.changes[2].oldPath, "/p/IMG_2");
     EXPECT_TRUE(run.problems.empty());
-    ASSERT_EQ(MarkUndone(dir.Path(), id, run, kNow), 0);
-    EXPECT_TRUE(Read(dir.Path(), id).undone);
+    ASSERT_EQ(MarkTakenBack(dir.Path(), id, run, {3, 5}), 0);
+    const JournalContents marked = Read(dir.Path(), id);
+    EXPECT_TRUE(marked.changes[0].takenBack);
+    EXPECT_FALSE(marked.changes[1].takenBack);
+    EXPECT_TRUE(marked.changes[2].takenBack);
+    EXPECT_TRUE(marked.problems.empty());
 }
 
 TEST(UndoJournal, MarkingDropsALineCutByAKill) {
@@ -164,9 +200,9 @@ TEST(UndoJournal, MarkingDropsALineCutByAKill) {
     const std::string id = ListRuns(dir.Path())[0];
     std::ofstream(dir / (id + ".journal"), std::ios::app) << "R\t1\t2\t3";
     const JournalContents before = Read(dir.Path(), id);
-    ASSERT_EQ(MarkUndone(dir.Path(), id, before, kNow), 0);
+    ASSERT_EQ(MarkTakenBack(dir.Path(), id, before, {3}), 0);
     const JournalContents after = Read(dir.Path(), id);
-    EXPECT_TRUE(after.undone);
+    EXPECT_TRUE(after.changes.at(0).takenBack);
     EXPECT_TRUE(after.problems.empty());
     EXPECT_EQ(after.changes.size(), 1u);
 }

@@ -9,6 +9,7 @@
 #include "job_processor.h"
 #include "list_cutting.h"
 #include "message_box.h"
+#include "path_faults.h"
 #include "posix_file_system.h"
 #include "report_support.h"
 #include "results_dlg.h"
@@ -431,6 +432,7 @@ int main(int argc, char** argv) {
         "initials \"..\"", "--initials ..: one file name, renamed in place",
         [](const fs::path& photos) { return ListOf(photos); }, 3, "--rename --initials ..");
     OddNamesThroughTheChooser();
+    ReportPathFaults();
     RunawayMovie();
 
     ProfileCase("profile of binary garbage", [](const fs::path& folder) {

@@ -250,6 +250,99 @@ void FolderGone() {
           undo.status == 1 && gone == 3 && CountRenamed(moved) == 3 && after.IntactAgainst(before));
 }
 
+// The newest recorded run's line of --runs.
+std::string NewestRunLine(const fs::path& work) {
+    const std::string runs = RunCli(work, "--runs", "").report;
+    return runs.substr(0, runs.find('\n'));
+}
+
+void MovedAwayAndBack() {
+    UndoScene scene(3);
+    const fs::path older = scene.work.Path() / "older";
+    MakePhotos(older, 2);
+    RunCli(scene.work.Path(), "--rename", ListOf(older));
+    scene.Rename();
+    const std::string run = NewestRunLine(scene.work.Path()).substr(0, 19);
+    const fs::path moved = scene.work.Path() / "moved";
+    fs::rename(scene.photos, moved);
+    const CliRun first = scene.Undo();
+    const CliRun second = scene.Undo();
+    const bool olderStays = CountRenamed(older) == 2;
+    const bool notMarked = Contains(NewestRunLine(scene.work.Path()), "not taken back");
+    fs::rename(moved, scene.photos);
+    const Census before = TakeCensus(scene.photos);
+    const CliRun undo = RunCli(scene.work.Path(), "--undo " + run, "");
+    const Census after = TakeCensus(scene.photos);
+    const bool back = CountRenamed(scene.photos) == 0;
+    Print({"folder moved away before --undo, then back",
+           "--undo twice while moved, then --undo RUN once back; an older run beside it",
+           before.files, after.files, after.IntactAgainst(before),
+           "exit " + std::to_string(first.status) + " and " + std::to_string(second.status) +
+               (notMarked ? ", not marked taken back" : ", marked taken back") +
+               (olderStays ? ", the older run untouched" : ", the older run taken back") +
+               "; then exit " + std::to_string(undo.status) +
+               (back ? ", every old name back" : ", names differ")},
+          first.status == 1 && second.status == 1 && notMarked && olderStays && undo.status == 0 &&
+              back && after.IntactAgainst(before));
+}
+
+void EmptyRunThenUndo() {
+    UndoScene scene(3);
+    scene.Rename();
+    const CliRun empty = RunCli(scene.work.Path(), "--rename", "");
+    const Census before = TakeCensus(scene.photos);
+    const CliRun undo = scene.Undo();
+    const Census after = TakeCensus(scene.photos);
+    const std::size_t runs = ListRuns((scene.journals.Path() / "stampwright").string()).size();
+    Print({"run of nothing before --undo",
+           "stampwright-cli --rename with an empty list, then --undo", before.files, after.files,
+           after.IntactAgainst(before),
+           "empty run exit " + std::to_string(empty.status) + ", " + std::to_string(runs) +
+               " journal kept; undo exit " + std::to_string(undo.status) + ", " +
+               std::to_string(3 - CountRenamed(scene.photos)) + " of 3 back"},
+          empty.status == 0 && runs == 1 && undo.status == 0 && CountRenamed(scene.photos) == 0 &&
+              after.IntactAgainst(before));
+}
+
+void SixtyRunsByXargs() {
+    UndoScene scene(600);
+    const std::vector<std::string> names = NamesIn(scene.photos);
+    const Census before = TakeCensus(scene.photos);
+    std::ofstream(scene.work.Path() / "list.txt") << ListOf(scene.photos);
+    const std::string command = "xargs -n 10 '" + CliPath() + "' --rename <'" +
+                                (scene.work.Path() / "list.txt").string() + "' >/dev/null";
+    const int status = std::system(command.c_str());
+    const std::size_t runs = ListRuns((scene.journals.Path() / "stampwright").string()).size();
+    int undos = 0;
+    while (scene.Undo().status == 0)
+        ++undos;
+    const Census after = TakeCensus(scene.photos);
+    const bool exact = NamesIn(scene.photos) == names;
+    Print({"60 runs by xargs", "xargs -n 10 over 600 files, then --undo until none is left",
+           before.files, after.files, after.IntactAgainst(before),
+           std::to_string(runs) + " runs kept, " + std::to_string(undos) + " undone; " +
+               (exact ? "every old name back" : "names differ")},
+          status == 0 && runs == 60 && undos == 60 && exact && after.IntactAgainst(before));
+}
+
+void FailedRenamesInTheBooks() {
+    UndoScene scene(0);
+    MakeCollidingPhotos(scene.photos, 4);
+    const Census before = TakeCensus(scene.photos);
+    const CliRun rename = scene.Rename();
+    const std::string line = NewestRunLine(scene.work.Path());
+    const CliRun undo = scene.Undo();
+    const Census after = TakeCensus(scene.photos);
+    const bool counted = Contains(line, "  3 renamed, 1 failed  ");
+    Print({"renames that failed, in --runs", "4 files, two with one new name; --runs, --undo",
+           before.files, after.files, after.IntactAgainst(before),
+           std::string(counted ? "\"3 renamed, 1 failed\"" : "miscounted") + "; undo exit " +
+               std::to_string(undo.status) + ", " + std::to_string(CountRenamed(scene.photos)) +
+               " still renamed"},
+          rename.status == 1 && counted && undo.status == 0 && CountRenamed(scene.photos) == 0 &&
+              after.IntactAgainst(before));
+}
+
 } // namespace
 
 void ReportUndoFaults() {
@@ -262,6 +355,10 @@ void ReportUndoFaults() {
     JournalCutShort();
     JournalEditedByHand();
     FolderGone();
+    MovedAwayAndBack();
+    EmptyRunThenUndo();
+    SixtyRunsByXargs();
+    FailedRenamesInTheBooks();
 }
 
 } // namespace stampwright::reliability

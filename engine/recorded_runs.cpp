@@ -1,0 +1,235 @@
+#include "recorded_runs.h"
+
+#include "error_text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace stampwright {
+namespace {
+
+constexpr std::string_view kSuffix = ".journal";
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+std::string FolderOfFiles(const JournalContents& run) {
+    if (run.changes.empty())
+        return run.runFolder.empty() || run.runFolder.back() == '/' ? run.runFolder
+                                                                    : run.runFolder + "/";
+    const std::string& first = run.changes.front().oldPath;
+    return first.substr(0, first.rfind('/') + 1);
+}
+
+// When a run started, from its id ("YYYYMMDD-HHMMSS-NNN", UTC); else from the journal's
+// own modification time.
+TimeValue StartOf(const std::string& id, const struct stat& status) {
+    std::tm utc{};
+    if (id.size() >= 15 && ::strptime(id.substr(0, 15).c_str(), "%Y%m%d-%H%M%S", &utc) != nullptr)
+        return static_cast<TimeValue>(::timegm(&utc));
+    return static_cast<TimeValue>(status.st_mtime);
+}
+
+int AppendAt(int descriptor, off_t end, const std::string& text) {
+    if (::ftruncate(descriptor, end) != 0)
+        return errno;
+    for (std::size_t written = 0; written < text.size();) {
+        const ssize_t got = ::pwrite(descriptor, text.data() + written, text.size() - written,
+                                     end + static_cast<off_t>(written));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got < 0 ? errno : ENOSPC;
+        written += static_cast<std::size_t>(got);
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string JournalPath(const std::string& folder, const std::string& id) {
+    return folder + "/" + id + std::string(kSuffix);
+}
+
+std::vector<std::string> ListRuns(const std::string& folder) {
+    std::vector<std::string> runs;
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr)
+        return runs;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() > kSuffix.size() && name.ends_with(kSuffix))
+            runs.emplace_back(name.substr(0, name.size() - kSuffix.size()));
+    }
+    ::closedir(directory);
+    std::sort(runs.rbegin(), runs.rend());
+    return runs;
+}
+
+bool ReadRun(const std::string& folder, const std::string& id, JournalContents& contents,
+             int& error) {
+    const int descriptor = ::open(JournalPath(folder, id).c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        error = errno;
+        return false;
+    }
+    std::string text;
+    char block[1 << 16];
+    ssize_t got;
+    while ((got = ::read(descriptor, block, sizeof block)) > 0 || (got < 0 && errno == EINTR))
+        text.append(block, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    error = got < 0 ? errno : 0;
+    ::close(descriptor);
+    if (error != 0)
+        return false;
+    contents = ParseJournal(text);
+    return true;
+}
+
+RunSummary SummarizeRun(const std::string& id, const JournalContents& contents) {
+    RunSummary run;
+    run.id = id;
+    run.readable = contents.valid;
+    if (!contents.valid) {
+        run.problem = contents.problems.empty() ? std::string() : contents.problems.front();
+        return run;
+    }
+    run.started = contents.started;
+    run.folder = FolderOfFiles(contents);
+    const bool times = !contents.changes.empty() &&
+                       std::all_of(contents.changes.begin(), contents.changes.end(),
+                                   [](const JournalChange& change) { return change.newModified; });
+    run.kind = times ? RunKind::TimeChanges : RunKind::Renames;
+    for (const JournalChange& change : contents.changes) {
+        run.failed += change.failed ? 1 : 0;
+        run.takenBack += change.takenBack ? 1 : 0;
+    }
+    run.done = contents.changes.size() - run.failed;
+    run.left = run.done - run.takenBack;
+    return run;
+}
+
+std::vector<RunSummary> RecordedRuns(const std::string& folder) {
+    std::vector<RunSummary> runs;
+    for (const std::string& id : ListRuns(folder)) {
+        JournalContents contents;
+        int error = 0;
+        if (ReadRun(folder, id, contents, error)) {
+            runs.push_back(SummarizeRun(id, contents));
+        } else {
+            runs.emplace_back();
+            runs.back().id = id;
+            runs.back().problem = "it cannot be read (" + std::string(ErrorText(error)) + ")";
+        }
+    }
+    return runs;
+}
+
+std::string RunState(const RunSummary& run) {
+    if (run.done == 0)
+        return "nothing to take back";
+    if (run.left == 0)
+        return "taken back";
+    if (run.takenBack > 0)
+        return "partly taken back (" + std::to_string(run.left) + " left)";
+    return "not taken back";
+}
+
+std::string RunCounts(const RunSummary& run) {
+    std::string counts =
+        std::to_string(run.done) + (run.kind == RunKind::TimeChanges ? " times set" : " renamed");
+    if (run.failed > 0)
+        counts += ", " + std::to_string(run.failed) + " failed";
+    return counts;
+}
+
+std::string NewestRunWithAnythingLeft(const std::string& folder) {
+    for (const std::string& id : ListRuns(folder)) {
+        JournalContents contents;
+        int error = 0;
+        if (ReadRun(folder, id, contents, error) && SummarizeRun(id, contents).left > 0)
+            return id;
+    }
+    return {};
+}
+
+TakeBackResult TakeBackRecordedRun(const std::string& folder, const std::string& id,
+                                   FileSystem& fileSystem, ReportText& report) {
+    TakeBackResult result;
+    int error = 0;
+    if (id.empty() || id.find('/') != std::string::npos ||
+        !ReadRun(folder, id, result.run, error)) {
+        if (error != 0 && error != ENOENT) {
+            result.status = TakeBackStatus::Damaged;
+            result.problem = "it cannot be read (" + std::string(ErrorText(error)) + ")";
+        }
+        return result;
+    }
+    if (!result.run.valid) {
+        result.status = TakeBackStatus::Damaged;
+        result.problem = result.run.problems.front();
+        return result;
+    }
+    if (SummarizeRun(id, result.run).left == 0) {
+        result.status = TakeBackStatus::NothingLeft;
+        return result;
+    }
+    for (const std::string& problem : result.run.problems)
+        report.append("REM In the journal, " + problem + ".\r\n");
+    result.count = TakeBackRun(result.run, fileSystem, report);
+    if (!result.count.nowTakenBack.empty())
+        result.markError = MarkTakenBack(folder, id, result.run, result.count.nowTakenBack);
+    if (result.markError != 0)
+        report.append("REM The journal could not record what was taken back (" +
+                      std::string(ErrorText(result.markError)) + ").\r\n");
+    result.status = result.count.left == 0 ? TakeBackStatus::Done : TakeBackStatus::SomeLeft;
+    return result;
+}
+
+int MarkTakenBack(const std::string& folder, const std::string& id, const JournalContents& contents,
+                  const std::vector<std::size_t>& lines) {
+    const int descriptor =
+        ::open(JournalPath(folder, id).c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return errno;
+    std::string text;
+    for (const std::size_t line : lines)
+        AppendTakenBackLine(text, line);
+    const int error = AppendAt(descriptor, static_cast<off_t>(contents.completeBytes), text);
+    ::close(descriptor);
+    return error;
+}
+
+std::vector<RunSummary> RemoveOldRuns(const std::string& folder, const std::string& current,
+                                      TimeValue now, const KeepRule& rule) {
+    std::vector<RunSummary> removedWithChangesLeft;
+    std::uint64_t total = 0;
+    std::size_t newer = 0;
+    for (const std::string& id : ListRuns(folder)) {
+        const std::string path = JournalPath(folder, id);
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0)
+            continue;
+        total += static_cast<std::uint64_t>(status.st_size);
+        const bool young = now - StartOf(id, status) <= rule.days * kSecondsPerDay;
+        const bool kept =
+            id == current || ((newer < rule.newestRuns || young) && total <= rule.totalBytes);
+        ++newer;
+        if (kept)
+            continue;
+        total -= static_cast<std::uint64_t>(status.st_size);
+        JournalContents contents;
+        int error = 0;
+        const bool read = ReadRun(folder, id, contents, error);
+        if (::unlink(path.c_str()) != 0)
+            continue;
+        if (const RunSummary run = SummarizeRun(id, contents); read && run.left > 0)
+            removedWithChangesLeft.push_back(run);
+    }
+    return removedWithChangesLeft;
+}
+
+} // namespace stampwright

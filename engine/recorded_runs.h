@@ -1,0 +1,99 @@
+#pragma once
+
+#include "file_system.h"
+#include "journal_text.h"
+#include "rename_job.h"
+#include "take_back.h"
+#include "time_stamp.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace stampwright {
+
+// The books of the runs recorded in a journal folder, one journal per run: what each run did,
+// what of it was taken back, and taking back what is left. The command line and the desktop
+// program both keep them through these functions.
+
+// How long journals are kept: a run stays while it is among the newest `newestRuns` or younger
+// than `days`, and only while all the journals together stay within `totalBytes`; the journal
+// being written is always kept.
+struct KeepRule {
+    std::size_t newestRuns = 50;
+    std::int64_t days = 30;
+    std::uint64_t totalBytes = std::uint64_t{1} << 30;
+};
+
+enum class RunKind { Renames, TimeChanges };
+
+struct RunSummary {
+    std::string id;
+    bool readable = false; // false: `problem` says why nothing else is known
+    std::string problem;
+    TimeValue started = 0;
+    RunKind kind = RunKind::Renames;
+    std::string folder;        // of its files, ending in "/"; the run's own folder if none
+    std::size_t done = 0;      // changes made (as far as the journal knows after a kill)
+    std::size_t failed = 0;    // changes tried and not made
+    std::size_t takenBack = 0; // of the ones made
+    std::size_t left = 0;      // made and not taken back
+};
+
+std::string JournalPath(const std::string& folder, const std::string& id);
+
+// The recorded runs, newest first, by their ids (the journal's name without ".journal").
+std::vector<std::string> ListRuns(const std::string& folder);
+
+// Reads one run's journal; false with `error` set when it cannot be read at all.
+bool ReadRun(const std::string& folder, const std::string& id, JournalContents& contents,
+             int& error);
+
+RunSummary SummarizeRun(const std::string& id, const JournalContents& contents);
+
+// Every recorded run, newest first; a journal that cannot be read is listed with the reason.
+std::vector<RunSummary> RecordedRuns(const std::string& folder);
+
+// "taken back", "partly taken back (N left)", "not taken back", or "nothing to take back"
+// for a run in which no change was made.
+std::string RunState(const RunSummary& run);
+
+// "4 renamed, 22 failed", "3 times set".
+std::string RunCounts(const RunSummary& run);
+
+// The newest run with a change not yet taken back; empty when there is none.
+std::string NewestRunWithAnythingLeft(const std::string& folder);
+
+enum class TakeBackStatus {
+    NoSuchRun,
+    Damaged,     // the journal is no undo journal, or cannot be read; `problem` says why
+    NothingLeft, // every change made was taken back before
+    Done,        // everything left was taken back now
+    SomeLeft,    // `count.left` changes could not be taken back; they are named in the report
+};
+
+struct TakeBackResult {
+    TakeBackStatus status = TakeBackStatus::NoSuchRun;
+    std::string problem;
+    TakeBackCount count;
+    JournalContents run;
+    int markError = 0; // the journal could not record what was taken back
+};
+
+// Takes back what is left of run `id`, newest change first, and records in its journal each
+// change that went back. The report gets a line per file moved or left, and a line for each
+// damaged journal line.
+TakeBackResult TakeBackRecordedRun(const std::string& folder, const std::string& id,
+                                   FileSystem& fileSystem, ReportText& report);
+
+// Records, after the journal's last whole line (a line cut by a kill is dropped first), that
+// the changes on `lines` were taken back. 0 or an error number.
+int MarkTakenBack(const std::string& folder, const std::string& id, const JournalContents& contents,
+                  const std::vector<std::size_t>& lines);
+
+// Removes the journals the rule no longer keeps, never `current`; returns the removed runs
+// that still had changes left to take back.
+std::vector<RunSummary> RemoveOldRuns(const std::string& folder, const std::string& current,
+                                      TimeValue now, const KeepRule& rule = {});
+
+} // namespace stampwright
