@@ -19,6 +19,7 @@ test_packages=(
     clang libclang-rt-dev valgrind bindfs
     desktop-file-utils man-db groff-base
     libimage-exiftool-perl ffmpeg libheif-examples
+    xvfb openbox xdotool
 )
 # Debian 13 split libheif's encoders into plugins; Debian 12 builds them into the library.
 release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
