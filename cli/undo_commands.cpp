@@ -50,8 +50,7 @@ int UndoCommand(const std::string& journalFolder, const std::string& run, const 
     case TakeBackStatus::SomeLeft:
         break;
     }
-    ReportText text = "REM Taking back run " + id + " of " + FormatLocalTime(result.run.started) +
-                      ", newest change first.\r\n" + report;
+    ReportText text = TakeBackHeading(id, result.run.started) + report;
     WriteReport(streams.output, text, streams.crlf);
     if (result.status == TakeBackStatus::SomeLeft)
         return Complain(streams, kExitSomeNotDone,

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace stampwright {
 namespace {
@@ -46,6 +47,18 @@ int AppendAt(int descriptor, off_t end, const std::string& text) {
         written += static_cast<std::size_t>(got);
     }
     return 0;
+}
+
+// Writes `text` after the first `end` bytes of a run's journal, dropping what lay beyond them.
+int AppendToJournal(const std::string& folder, const std::string& id, std::size_t end,
+                    const std::string& text) {
+    const int descriptor =
+        ::open(JournalPath(folder, id).c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return errno;
+    const int error = AppendAt(descriptor, static_cast<off_t>(end), text);
+    ::close(descriptor);
+    return error;
 }
 
 } // namespace
@@ -146,6 +159,28 @@ std::string RunCounts(const RunSummary& run) {
     return counts;
 }
 
+std::string RunWhat(const RunSummary& run) {
+    const bool times = run.kind == RunKind::TimeChanges;
+    std::string what = (times ? "set " : "renamed ") + std::to_string(run.done) +
+                       (times ? " file time" : " file") + (run.done == 1 ? "" : "s");
+    if (run.failed > 0)
+        what += ", " + std::to_string(run.failed) + " failed";
+    return what;
+}
+
+int ListRunsError(const std::string& folder) {
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr)
+        return errno == ENOENT ? 0 : errno;
+    ::closedir(directory);
+    return 0;
+}
+
+std::string TakeBackHeading(const std::string& id, TimeValue started) {
+    return "REM Taking back run " + id + " of " + FormatLocalTime(started) +
+           ", newest change first.\r\n";
+}
+
 std::string NewestRunWithAnythingLeft(const std::string& folder) {
     for (const std::string& id : ListRuns(folder)) {
         JournalContents contents;
@@ -156,51 +191,78 @@ std::string NewestRunWithAnythingLeft(const std::string& folder) {
     return {};
 }
 
-TakeBackResult TakeBackRecordedRun(const std::string& folder, const std::string& id,
-                                   FileSystem& fileSystem, ReportText& report) {
-    TakeBackResult result;
+RunTakeBack::RunTakeBack(std::string folder, std::string id, ReportText& report)
+    : m_folder(std::move(folder)), m_id(std::move(id)) {
+    TakeBackResult& result = m_result;
     int error = 0;
-    if (id.empty() || id.find('/') != std::string::npos ||
-        !ReadRun(folder, id, result.run, error)) {
+    if (m_id.empty() || m_id.find('/') != std::string::npos ||
+        !ReadRun(m_folder, m_id, result.run, error)) {
         if (error != 0 && error != ENOENT) {
             result.status = TakeBackStatus::Damaged;
             result.problem = "it cannot be read (" + std::string(ErrorText(error)) + ")";
         }
-        return result;
+        return;
     }
     if (!result.run.valid) {
         result.status = TakeBackStatus::Damaged;
         result.problem = result.run.problems.front();
-        return result;
+        return;
     }
-    if (SummarizeRun(id, result.run).left == 0) {
+    m_total = SummarizeRun(m_id, result.run).left;
+    if (m_total == 0) {
         result.status = TakeBackStatus::NothingLeft;
-        return result;
+        return;
     }
     for (const std::string& problem : result.run.problems)
         report.append("REM In the journal, " + problem + ".\r\n");
-    result.count = TakeBackRun(result.run, fileSystem, report);
-    if (!result.count.nowTakenBack.empty())
-        result.markError = MarkTakenBack(folder, id, result.run, result.count.nowTakenBack);
-    if (result.markError != 0)
+    result.status = TakeBackStatus::Done;
+    m_next = result.run.changes.size();
+}
+
+void RunTakeBack::Step(FileSystem& fileSystem, ReportText& report) {
+    std::vector<JournalChange>& changes = m_result.run.changes;
+    while (m_next > 0) {
+        JournalChange& change = changes[--m_next];
+        if (change.failed || change.takenBack)
+            continue;
+        ++m_tried;
+        if (TakeBackChange(change, fileSystem, report, m_result.count))
+            Record(change.line, report);
+        break;
+    }
+    if (m_result.count.left > 0)
+        m_result.status = TakeBackStatus::SomeLeft;
+}
+
+// Once the journal could not be written, no later mark is tried: the changes taken back
+// still show as such to the identity checks of a later take-back.
+void RunTakeBack::Record(std::size_t line, ReportText& report) {
+    if (m_result.markError != 0)
+        return;
+    std::string text;
+    AppendTakenBackLine(text, line);
+    m_result.markError = AppendToJournal(m_folder, m_id, m_result.run.completeBytes, text);
+    if (m_result.markError == 0)
+        m_result.run.completeBytes += text.size();
+    else
         report.append("REM The journal could not record what was taken back (" +
-                      std::string(ErrorText(result.markError)) + ").\r\n");
-    result.status = result.count.left == 0 ? TakeBackStatus::Done : TakeBackStatus::SomeLeft;
-    return result;
+                      std::string(ErrorText(m_result.markError)) + ").\r\n");
+}
+
+TakeBackResult TakeBackRecordedRun(const std::string& folder, const std::string& id,
+                                   FileSystem& fileSystem, ReportText& report) {
+    RunTakeBack takeBack(folder, id, report);
+    while (!takeBack.Finished())
+        takeBack.Step(fileSystem, report);
+    return takeBack.Result();
 }
 
 int MarkTakenBack(const std::string& folder, const std::string& id, const JournalContents& contents,
                   const std::vector<std::size_t>& lines) {
-    const int descriptor =
-        ::open(JournalPath(folder, id).c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (descriptor < 0)
-        return errno;
     std::string text;
     for (const std::size_t line : lines)
         AppendTakenBackLine(text, line);
-    const int error = AppendAt(descriptor, static_cast<off_t>(contents.completeBytes), text);
-    ::close(descriptor);
-    return error;
+    return AppendToJournal(folder, id, contents.completeBytes, text);
 }
 
 std::vector<RunSummary> RemoveOldRuns(const std::string& folder, const std::string& current,

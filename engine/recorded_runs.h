@@ -61,6 +61,15 @@ std::string RunState(const RunSummary& run);
 // "4 renamed, 22 failed", "3 times set".
 std::string RunCounts(const RunSummary& run);
 
+// "renamed 312 files", "set 1 file time", with ", 2 failed" when changes failed.
+std::string RunWhat(const RunSummary& run);
+
+// 0, or why the journal folder cannot be listed; a folder not yet made has no runs in it.
+int ListRunsError(const std::string& folder);
+
+// The first line of a take-back's report.
+std::string TakeBackHeading(const std::string& id, TimeValue started);
+
 // The newest run with a change not yet taken back; empty when there is none.
 std::string NewestRunWithAnythingLeft(const std::string& folder);
 
@@ -78,6 +87,34 @@ struct TakeBackResult {
     TakeBackCount count;
     JournalContents run;
     int markError = 0; // the journal could not record what was taken back
+};
+
+// Takes back what is left of a recorded run one change at a time, newest first, so a window
+// can stop between any two; each change that goes back is recorded in the journal before the
+// next is tried, so stopping part-way loses nothing.
+class RunTakeBack {
+public:
+    // Reads run `id`. Unless the status is then NoSuchRun, Damaged or NothingLeft, the report
+    // gets a line for each damaged journal line and `Total()` changes wait to be tried.
+    RunTakeBack(std::string folder, std::string id, ReportText& report);
+
+    std::size_t Total() const { return m_total; }
+    std::size_t Tried() const { return m_tried; }
+    bool Finished() const { return m_tried == m_total; }
+    // Tries the next change; the report gets its line.
+    void Step(FileSystem& fileSystem, ReportText& report);
+    // Done or SomeLeft for the changes tried so far.
+    const TakeBackResult& Result() const { return m_result; }
+
+private:
+    void Record(std::size_t line, ReportText& report);
+
+    std::string m_folder;
+    std::string m_id;
+    TakeBackResult m_result;
+    std::size_t m_next = 0; // counts down through the run's changes
+    std::size_t m_total = 0;
+    std::size_t m_tried = 0;
 };
 
 // Takes back what is left of run `id`, newest change first, and records in its journal each

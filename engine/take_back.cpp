@@ -86,18 +86,23 @@ bool TakeBackRename(const JournalChange& change, FileSystem& fileSystem, ReportT
 
 } // namespace
 
+bool TakeBackChange(JournalChange& change, FileSystem& fileSystem, ReportText& report,
+                    TakeBackCount& count) {
+    if (change.failed || change.takenBack)
+        return false;
+    const bool back = change.newModified ? TakeBackTime(change, fileSystem, report, count)
+                                         : TakeBackRename(change, fileSystem, report, count);
+    if (back) {
+        change.takenBack = true;
+        count.nowTakenBack.push_back(change.line);
+    }
+    return back;
+}
+
 TakeBackCount TakeBackRun(JournalContents& run, FileSystem& fileSystem, ReportText& report) {
     TakeBackCount count;
-    for (auto change = run.changes.rbegin(); change != run.changes.rend(); ++change) {
-        if (change->failed || change->takenBack)
-            continue;
-        const bool back = change->newModified ? TakeBackTime(*change, fileSystem, report, count)
-                                              : TakeBackRename(*change, fileSystem, report, count);
-        if (back) {
-            change->takenBack = true;
-            count.nowTakenBack.push_back(change->line);
-        }
-    }
+    for (auto change = run.changes.rbegin(); change != run.changes.rend(); ++change)
+        TakeBackChange(*change, fileSystem, report, count);
     return count;
 }
 

@@ -23,4 +23,8 @@ struct TakeBackCount {
 // were taken back before are passed over; the ones taken back now are marked so in `run`.
 TakeBackCount TakeBackRun(JournalContents& run, FileSystem& fileSystem, ReportText& report);
 
+// One change of such a run, as TakeBackRun takes each: true when it is taken back now.
+bool TakeBackChange(JournalChange& change, FileSystem& fileSystem, ReportText& report,
+                    TakeBackCount& count);
+
 } // namespace stampwright

@@ -22,10 +22,6 @@ constexpr int kWorkingInterval = 1;     // ms: one job per event
 constexpr int kDrainingInterval = 1000; // ms: only the final refresh is left to do
 constexpr std::uint32_t kRefreshEvery = 1000;
 
-const char* ProgressWord(RunMode mode) {
-    return mode == RunMode::Batch ? "Batch Commands Created" : "Files Renamed";
-}
-
 } // namespace
 
 CResultsDlg::CResultsDlg(RunMode mode, const RunServices& services, RefreshTiming& timing,
@@ -56,6 +52,10 @@ void CResultsDlg::UseJournal(std::unique_ptr<UndoJournal> journal) {
     m_processor.UseJournal(m_journal.get());
 }
 
+void CResultsDlg::UseTakeBack(std::unique_ptr<RunTakeBack> takeBack) {
+    m_takeBack = std::move(takeBack);
+}
+
 void CResultsDlg::UseRecordedTimes(RecordedTimeReader* reader, std::string_view listText) {
     m_recordedTimes = reader;
     m_processor.UseRecordedTimes(reader, false);
@@ -79,9 +79,9 @@ void CResultsDlg::timerEvent(QTimerEvent* event) {
         QDialog::timerEvent(event);
         return;
     }
-    if (m_queue.Count() > 0 && NextJobReady()) {
+    if (Waiting() > 0 && NextJobReady()) {
         ProcessNextJob();
-        if (m_queue.Count() == 0)
+        if (Waiting() == 0)
             StartTimer(kDrainingInterval);
         m_timing.pending = true;
     } else if (!m_timing.pending) {
@@ -127,18 +127,31 @@ void CResultsDlg::StopTimer() {
 }
 
 bool CResultsDlg::NextJobReady() {
-    return m_recordedTimes == nullptr || m_recordedTimes->Ready(m_queue.Head().path);
+    return m_takeBack != nullptr || m_recordedTimes == nullptr ||
+           m_recordedTimes->Ready(m_queue.Head().path);
 }
 
 void CResultsDlg::ProcessNextJob() {
-    m_processor.Process(TakeJob(m_queue), m_report);
+    if (m_takeBack != nullptr)
+        m_takeBack->Step(*m_services.fileSystem, m_report);
+    else
+        m_processor.Process(TakeJob(m_queue), m_report);
     ++m_processed;
+}
+
+std::uint32_t CResultsDlg::Total() const {
+    return m_takeBack != nullptr ? static_cast<std::uint32_t>(m_takeBack->Total())
+                                 : m_queue.Total();
+}
+
+std::size_t CResultsDlg::Waiting() const {
+    return m_takeBack != nullptr ? m_takeBack->Total() - m_takeBack->Tried() : m_queue.Count();
 }
 
 void CResultsDlg::Refresh() {
     ShowReport();
     QTextCursor cursor = m_reportEdit->textCursor();
-    if (m_queue.Count() > 0) {
+    if (Waiting() > 0) {
         cursor.movePosition(QTextCursor::End);
         m_reportEdit->setTextCursor(cursor);
         m_reportEdit->ensureCursorVisible();
@@ -169,8 +182,10 @@ void CResultsDlg::ShowReport() {
 }
 
 QString CResultsDlg::ProgressTitle() const {
-    const std::uint32_t total = m_queue.Total();
-    const char* word = ProgressWord(m_mode);
+    const std::uint32_t total = Total();
+    const char* word = m_takeBack != nullptr      ? "Changes Taken Back"
+                       : m_mode == RunMode::Batch ? "Batch Commands Created"
+                                                  : "Files Renamed";
     if (m_processed < total) {
         const auto percent = static_cast<unsigned>(std::uint64_t{m_processed} * 100 / total);
         return QString::asprintf("%u %s of %u; %u%% complete.", m_processed, word, total, percent);

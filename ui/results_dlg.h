@@ -2,6 +2,7 @@
 
 #include "job_processor.h"
 #include "job_queue.h"
+#include "recorded_runs.h"
 #include "run_services.h"
 #include "undo_journal.h"
 
@@ -26,6 +27,9 @@ public:
     JobQueue& Queue() { return m_queue; }
     // The run's undo journal, kept for as long as the window lives.
     void UseJournal(std::unique_ptr<UndoJournal> journal);
+    // The window takes back a recorded run instead, one change per timer event.
+    void UseTakeBack(std::unique_ptr<RunTakeBack> takeBack);
+    const RunTakeBack* TakeBack() const { return m_takeBack.get(); }
     int TimerId() const { return m_timerId; }
     // Names start from the shooting times recorded in the files of `listText`, which are read
     // ahead; a timer event takes a job only once its file's time is ready, so the window
@@ -44,6 +48,8 @@ private:
     void StopTimer();
     bool NextJobReady();
     void ProcessNextJob();
+    std::uint32_t Total() const;
+    std::size_t Waiting() const;
     void Refresh();
     void ShowReport();
     QString ProgressTitle() const;
@@ -57,6 +63,7 @@ private:
     RefreshTiming& m_timing;
     std::unique_ptr<UndoJournal> m_journal;
     JobProcessor m_processor;
+    std::unique_ptr<RunTakeBack> m_takeBack;
     RecordedTimeReader* m_recordedTimes = nullptr;
     QPlainTextEdit* m_reportEdit = nullptr;
     std::size_t m_shownBytes = 0; // how much of the report the box shows

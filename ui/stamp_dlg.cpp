@@ -15,6 +15,7 @@
 #include "message_box.h"
 #include "modal_run.h"
 #include "placement.h"
+#include "recent_runs_dlg.h"
 #include "recorded_time.h"
 #include "results_dlg.h"
 #include "results_header.h"
@@ -149,6 +150,7 @@ void CStampDlg::CreateControls() {
     m_renameButton = Button(this, base, "renameButton", "Rename It", 335, 29, 50);
     m_quitButton = Button(this, base, "quitButton", "Quit", 335, 51, 50);
     m_helpButton = Button(this, base, "helpButton", "Help", 335, 73, 50);
+    m_undoButton = Button(this, base, "undoButton", "&Undo...", 335, 95, 50);
 
     Place(new QGroupBox(QStringLiteral("Camera Clock"), this), base, "clockGroup", 7, 245, 378, 28);
     m_shootingTimeCheck =
@@ -159,10 +161,10 @@ void CStampDlg::CreateControls() {
     m_clockPhotoButton = Button(this, base, "clockPhotoButton", "&Clock Photo...", 300, 255, 78);
 
     const QList<QWidget*> tabOrder = {
-        m_listEdit,     m_browseButton,      m_appendButton, m_hoursEdit,
-        m_minutesEdit,  m_secondsEdit,       m_addRadio,     m_subtractRadio,
-        m_initialsEdit, m_previewButton,     m_renameButton, m_quitButton,
-        m_helpButton,   m_shootingTimeCheck, m_daysEdit,     m_clockPhotoButton};
+        m_listEdit,         m_browseButton, m_appendButton,  m_hoursEdit,         m_minutesEdit,
+        m_secondsEdit,      m_addRadio,     m_subtractRadio, m_initialsEdit,      m_previewButton,
+        m_renameButton,     m_quitButton,   m_helpButton,    m_shootingTimeCheck, m_daysEdit,
+        m_clockPhotoButton, m_undoButton};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
@@ -175,6 +177,7 @@ void CStampDlg::ConnectCommands() {
     connect(m_appendButton, &QPushButton::clicked, this, [this] { AddFilesFromChooser(true); });
     connect(m_clockPhotoButton, &QPushButton::clicked, this, &CStampDlg::TimeChangeFromClockPhoto);
     connect(m_listEdit, &FileListEdit::filesDropped, this, &CStampDlg::AddDroppedFiles);
+    connect(m_undoButton, &QPushButton::clicked, this, &CStampDlg::ShowRecentRuns);
     connect(m_helpButton, &QPushButton::clicked, this, [this] { ShowAboutBox(this); });
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { ShowAboutBox(this); });
@@ -268,6 +271,11 @@ void CStampDlg::StartRun(RunMode mode) {
     if (m_shootingTime && m_services.recordedTimes != nullptr)
         results.UseRecordedTimes(m_services.recordedTimes, m_listText);
     RunModal(results);
+}
+
+void CStampDlg::ShowRecentRuns() {
+    CRecentRunsDlg runs(m_services, m_refreshTiming, this);
+    RunModal(runs);
 }
 
 void CStampDlg::AddFilesFromChooser(bool append) {

@@ -45,6 +45,7 @@ private:
     bool ReadNumber(QLineEdit* box, int low, int high, std::int32_t& member);
     void ConfirmAndRename();
     void TimeChangeFromClockPhoto();
+    void ShowRecentRuns();
     void ShowTimeChange(const TimeChangeFields& change);
 
     AppSettings& m_settings;
@@ -76,6 +77,7 @@ private:
     QCheckBox* m_shootingTimeCheck = nullptr;
     QLineEdit* m_daysEdit = nullptr;
     QPushButton* m_clockPhotoButton = nullptr;
+    QPushButton* m_undoButton = nullptr;
 };
 
 } // namespace stampwright

@@ -161,13 +161,18 @@ TEST_F(RecordedRunsTest, StatesAndCountsOfARun) {
         std::size_t done, failed, takenBack;
         const char* counts;
         const char* state;
+        const char* what; // in the desktop program's list
     };
     const Row rows[] = {
-        {RunKind::Renames, 4, 22, 0, "4 renamed, 22 failed", "not taken back"},
-        {RunKind::Renames, 4, 0, 4, "4 renamed", "taken back"},
-        {RunKind::Renames, 4, 0, 1, "4 renamed", "partly taken back (3 left)"},
-        {RunKind::Renames, 0, 3, 0, "0 renamed, 3 failed", "nothing to take back"},
-        {RunKind::TimeChanges, 3, 0, 0, "3 times set", "not taken back"},
+        {RunKind::Renames, 4, 22, 0, "4 renamed, 22 failed", "not taken back",
+         "renamed 4 files, 22 failed"},
+        {RunKind::Renames, 4, 0, 4, "4 renamed", "taken back", "renamed 4 files"},
+        {RunKind::Renames, 1, 0, 0, "1 renamed", "not taken back", "renamed 1 file"},
+        {RunKind::Renames, 4, 0, 1, "4 renamed", "partly taken back (3 left)", "renamed 4 files"},
+        {RunKind::Renames, 0, 3, 0, "0 renamed, 3 failed", "nothing to take back",
+         "renamed 0 files, 3 failed"},
+        {RunKind::TimeChanges, 3, 0, 0, "3 times set", "not taken back", "set 3 file times"},
+        {RunKind::TimeChanges, 1, 0, 0, "1 times set", "not taken back", "set 1 file time"},
     };
     for (const Row& row : rows) {
         RunSummary run;
@@ -178,7 +183,41 @@ TEST_F(RecordedRunsTest, StatesAndCountsOfARun) {
         run.left = row.done - row.takenBack;
         EXPECT_EQ(RunCounts(run), row.counts);
         EXPECT_EQ(RunState(run), row.state) << row.counts;
+        EXPECT_EQ(RunWhat(run), row.what);
     }
+}
+
+// A take-back stopped between two changes has recorded each change it made, so the books
+// and a later take-back carry on from there; the whole is the one-call take-back's.
+TEST_F(RecordedRunsTest, ATakeBackStoppedPartWayLosesNothing) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 4; ++i) {
+        paths.push_back(m_photos / ("IMG_000" + std::to_string(i) + ".JPG"));
+        WriteFile(paths.back(), std::to_string(i), kShot + i);
+    }
+    const std::string id = RenameRun(paths);
+    ReportText report;
+    {
+        RunTakeBack takeBack(m_journals.Path(), id, report);
+        ASSERT_EQ(takeBack.Total(), 4u);
+        takeBack.Step(m_fileSystem, report);
+        takeBack.Step(m_fileSystem, report);
+        EXPECT_EQ(takeBack.Tried(), 2u);
+        EXPECT_FALSE(takeBack.Finished());
+        EXPECT_EQ(takeBack.Result().count.restored, 2u);
+    }
+    // The newest changes went first.
+    EXPECT_TRUE(fs::exists(paths[3]) && fs::exists(paths[2]));
+    EXPECT_FALSE(fs::exists(paths[1]) || fs::exists(paths[0]));
+    EXPECT_EQ(RunState(Summary(id)), "partly taken back (2 left)");
+
+    const TakeBackResult rest = TakeBack(id);
+    EXPECT_EQ(rest.status, TakeBackStatus::Done) << m_report;
+    EXPECT_EQ(rest.count.restored, 2u);
+    EXPECT_EQ(RunState(Summary(id)), "taken back");
+    // Each change has its line in the report of the part that took it back.
+    EXPECT_NE(report.find("IMG_0003.JPG.\r\nRenamed "), std::string::npos) << report;
+    EXPECT_NE(m_report.find("IMG_0001.JPG.\r\nRenamed "), std::string::npos) << m_report;
 }
 
 TEST_F(RecordedRunsTest, OldRunsGoByAgeCountAndTotalSize) {

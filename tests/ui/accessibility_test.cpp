@@ -1,4 +1,5 @@
 #include "about_box.h"
+#include "recent_runs_dlg.h"
 #include "results_dlg.h"
 #include "stamp_dlg.h"
 #include "ui_test_support.h"
@@ -7,6 +8,7 @@
 #include <QAccessible>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace stampwright;
@@ -24,7 +26,7 @@ QList<QWidget*> Controls(QWidget& window) {
     QList<QWidget*> controls;
     for (QWidget* child : window.findChildren<QWidget*>())
         if (qobject_cast<QAbstractButton*>(child) || qobject_cast<QLineEdit*>(child) ||
-            qobject_cast<QPlainTextEdit*>(child))
+            qobject_cast<QPlainTextEdit*>(child) || qobject_cast<QTreeView*>(child))
             controls.append(child);
     return controls;
 }
@@ -69,6 +71,8 @@ private slots:
                               << "Days:";
         QTest::newRow("clock photo") << "clockPhotoButton"
                                      << "Clock Photo...";
+        QTest::newRow("undo") << "undoButton"
+                              << "Undo...";
     }
 
     void mainWindowControlsCarryTheirVisibleNames() {
@@ -88,6 +92,8 @@ private slots:
         CheckEveryControlIsNamed(results);
         CAboutBox about;
         CheckEveryControlIsNamed(about);
+        CRecentRunsDlg runs(m_clocks.Services(), timing);
+        CheckEveryControlIsNamed(runs);
     }
 };
 

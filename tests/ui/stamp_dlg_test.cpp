@@ -408,7 +408,7 @@ private slots:
 
     void tabVisitsTheTabStopsInLayoutOrder() {
         QStringList visited;
-        for (int i = 0; i < 15; ++i) {
+        for (int i = 0; i < 16; ++i) {
             QTest::keyClick(m_window->focusWidget(), Qt::Key_Tab);
             visited.append(m_window->focusWidget()->objectName());
         }
@@ -417,9 +417,9 @@ private slots:
                  (QStringList{"browseButton", "appendButton", "hoursEdit", "minutesEdit",
                               "secondsEdit", "addRadio", "initialsEdit", "previewButton",
                               "renameButton", "quitButton", "helpButton", "shootingTimeCheck",
-                              "daysEdit", "clockPhotoButton", "listEdit"}));
+                              "daysEdit", "clockPhotoButton", "undoButton", "listEdit"}));
         QTest::keyClick(m_window->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-        QCOMPARE(m_window->focusWidget()->objectName(), QStringLiteral("clockPhotoButton"));
+        QCOMPARE(m_window->focusWidget()->objectName(), QStringLiteral("undoButton"));
 
         Child<QRadioButton>(*m_window, "subtractRadio")->setChecked(true);
         Child<QLineEdit>(*m_window, "secondsEdit")->setFocus();
