@@ -92,6 +92,14 @@ TEST_F(CliProgramTest, RenameRunsAreListedAndTakenBackNewestFirstOnce) {
         << runs;
 }
 
+// A report without its header's line saying when it was made.
+std::string WithoutRunTime(std::string report) {
+    const std::size_t start = report.find("REM output generated on ");
+    if (start != std::string::npos)
+        report.erase(start, report.find('\n', start) - start);
+    return report;
+}
+
 TEST_F(CliProgramTest, LineFeedsForUnixToolsAndTheWindowsBytesWithCrlf) {
     WriteFile(m_dir / "DSC01234.jpg", "photo", Utc(2008, 7, 12, 15, 28, 2));
     const std::string list = (m_dir / "DSC01234.jpg") + "\n";
@@ -106,7 +114,8 @@ TEST_F(CliProgramTest, LineFeedsForUnixToolsAndTheWindowsBytesWithCrlf) {
     EXPECT_NE(windows.find("\r\n"), std::string::npos);
     for (std::size_t at; (at = windows.find("\r\n")) != std::string::npos;)
         windows.erase(at, 1);
-    EXPECT_EQ(windows, plain);
+    // The two runs may fall in different seconds.
+    EXPECT_EQ(WithoutRunTime(windows), WithoutRunTime(plain));
 }
 
 TEST_F(CliProgramTest, APreviewWhoseNewNamesClashSaysSoAndExitsOne) {
