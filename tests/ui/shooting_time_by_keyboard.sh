@@ -2,7 +2,8 @@
 # The desktop program driven by keyboard as X11 sends it, on a virtual X server with a window
 # manager: a folder of photos and movies, the shooting-time box checked with its mnemonic,
 # Rename It confirmed, and every file named by the time recorded in it (or, for a file that
-# records none, by its modification time). Needs Xvfb, openbox and xdotool.
+# records none, by its modification time); then the run taken back from Recent Runs.
+# Needs Xvfb, openbox and xdotool.
 # Usage: shooting_time_by_keyboard.sh PATH-TO-stampwright SAMPLE-FOLDER
 set -euo pipefail
 program=$1
@@ -33,12 +34,27 @@ xdotool key shift+Tab Return # from Cancel, the default, to OK
 window '^All 3 Files Renamed!$' >/dev/null
 xdotool key Escape
 sleep 0.5
-xdotool key Escape # quits, saving the profile
 
 names=$(cd "$work/Card" && ls | tr '\n' ' ')
 expected="20080712_132802_MV_0001.dv 20080712_132802_MV_0002.mkv 20111111_111111_MV_0003.JPG "
 [ "$names" = "$expected" ] || { echo "named: $names; expected: $expected"; exit 1; }
+
+# The run just made is the newest in Recent Runs, chosen already; Take Back, then OK.
+xdotool key alt+u
+xdotool windowactivate --sync "$(window '^Recent Runs$')"
+xdotool key alt+t
+window '^Take Back a Run$' >/dev/null
+xdotool key shift+Tab Return
+window '^All 3 Changes Taken Back!$' >/dev/null
+xdotool key Escape
+sleep 0.5
+xdotool key Escape # closes Recent Runs
+sleep 0.5
+xdotool key Escape # quits, saving the profile
+
+back=$(cd "$work/Card" && ls | tr '\n' ' ')
+[ "$back" = "IMG_0003.JPG MVI_0001.dv MVI_0002.mkv " ] || { echo "after taking back: $back"; exit 1; }
 for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 grep -q '^TimeSource=shot$' "$work/config/stampwright.INI" ||
     { echo "profile: $(cat "$work/config/stampwright.INI")"; exit 1; }
-echo "renamed by shooting time from the keyboard: $names"
+echo "renamed by shooting time from the keyboard: $names; taken back from Recent Runs: $back"
