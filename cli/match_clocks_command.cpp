@@ -26,9 +26,11 @@ std::optional<std::vector<std::string>> FolderFiles(const std::string& folder, s
     }
     std::vector<std::string> files;
     fs::directory_iterator entry(folder, failure);
-    for (; !failure && entry != fs::directory_iterator(); entry.increment(failure))
-        if (entry->is_regular_file(failure))
+    for (; !failure && entry != fs::directory_iterator(); entry.increment(failure)) {
+        std::error_code vanished; // a link to nothing is no file, not a folder that fails
+        if (entry->is_regular_file(vanished))
             files.push_back(entry->path().string());
+    }
     if (failure) {
         error = "cannot read " + folder + ": " + std::string(ErrorText(failure.value()));
         return std::nullopt;

@@ -77,7 +77,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // Three cameras at one event, with a folder given with a trailing slash; among the photos
-// lie files no decoder can read and a FIFO that would block a careless reader. Each camera
+// lie files no decoder can read, a FIFO that would block a careless reader and a link to
+// nothing. Each camera
 // gets its shift, and no file is touched.
 TEST(MatchClocksProgram, MadeEventAmongHostileFilesGivesEachCamerasShift) {
     const CameraFolder first(Reference(), Moments(0, 7));
@@ -90,6 +91,7 @@ TEST(MatchClocksProgram, MadeEventAmongHostileFilesGivesEachCamerasShift) {
     WriteFile(first.folder / "header_only.jpg", photo.substr(0, 600), kStart);
     ASSERT_EQ(::mkfifo((first.folder / "pipe.jpg").c_str(), 0600), 0);
     fs::create_directory(first.folder.Path() / "inner");
+    fs::create_symlink("gone.jpg", first.folder.Path() / "dangling.jpg");
     const auto before =
         std::make_pair(Snapshot(first.folder.Path()), Snapshot(second.folder.Path()));
 
