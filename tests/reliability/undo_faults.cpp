@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -60,7 +61,10 @@ void KilledThenUndone() {
         execl(CliPath().c_str(), CliPath().c_str(), "--rename", static_cast<char*>(nullptr));
         _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    // Killed once it has begun renaming, however long the program takes to start.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (CountRenamed(scene.photos) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     const int renamed = CountRenamed(scene.photos);
@@ -68,7 +72,7 @@ void KilledThenUndone() {
     const Census after = TakeCensus(scene.photos);
     const bool exact = NamesIn(scene.photos) == names;
     Print({"undo of a run killed part-way",
-           "stampwright-cli --rename on 20,000 files, SIGKILL after 80 ms, then --undo",
+           "stampwright-cli --rename on 20,000 files, SIGKILL once renaming began, then --undo",
            before.files, after.files, after.IntactAgainst(before),
            Summary(undo, std::to_string(renamed) + " renamed before the kill, " +
                              (exact ? "every old name back" : "names differ"))},
