@@ -3,6 +3,9 @@
 #include "cli_run.h"
 #include "clock_matching.h"
 
+#include <string>
+#include <string_view>
+
 namespace stampwright::cli {
 
 // --match-clocks: each folder holds one camera's files, the first the reference camera's.

@@ -6,8 +6,11 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
-#include <regex>
+#include <sstream>
+#include <string>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace stampwright::cli {
 namespace {
@@ -59,13 +62,13 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
     return files;
 }
 
+// The made event's moments agree to within a second, as the matching's own tests hold; the
+// line shows the spread as 0 or 1 s accordingly.
 void ExpectShiftLine(const std::string& line, const std::string& camera, const std::string& shift,
                      int moments) {
-    const std::regex expected(
-        std::regex_replace(camera, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + ": --shift " +
-        std::regex_replace(shift, std::regex(R"(\+)"), R"(\+)") + " \\(" + std::to_string(moments) +
-        " moments, spread [01] s\\)");
-    EXPECT_TRUE(std::regex_match(line, expected)) << line;
+    const std::string start =
+        camera + ": --shift " + shift + " (" + std::to_string(moments) + " moments, spread ";
+    EXPECT_TRUE(line == start + "0 s)" || line == start + "1 s)") << line;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
