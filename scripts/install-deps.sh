@@ -10,7 +10,7 @@ build_packages=(
     qt6-base-dev libgl-dev libxcb1-dev
     libexiv2-dev libmediainfo-dev
     libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
-    libopencv-features2d-dev libopencv-calib3d-dev
+    libopencv-features2d-dev libopencv-calib3d-dev libjpeg-dev
     dpkg-dev file
 )
 test_packages=(
