@@ -44,25 +44,26 @@ void IgnoreMessage(j_common_ptr) {}
 // Owns a decompressor, so that every way out of a decoding releases libjpeg's memory.
 class JpegDecoder {
 public:
-    explicit JpegDecoder(std::string_view jpeg) {
+    JpegDecoder() {
         m_decoder.err = jpeg_std_error(&m_errors.manager);
         m_errors.manager.error_exit = GiveUpDecoding;
         m_errors.manager.output_message = IgnoreMessage;
-        jpeg_create_decompress(&m_decoder);
-        m_decoder.mem->max_memory_to_use = kLargestDecoderMemory;
-        jpeg_mem_src(&m_decoder, reinterpret_cast<const unsigned char*>(jpeg.data()),
-                     static_cast<unsigned long>(jpeg.size()));
     }
+    // Also right for a decompressor that was never created: libjpeg then has nothing to free.
     ~JpegDecoder() { jpeg_destroy_decompress(&m_decoder); }
     JpegDecoder(const JpegDecoder&) = delete;
     JpegDecoder& operator=(const JpegDecoder&) = delete;
 
     // Each step is false when libjpeg gave up. Between setjmp and a jump back no C++ object
     // with a destructor is created, so the jump skips no clean-up.
-    bool ReadHeader() {
+    bool ReadHeader(std::string_view jpeg) {
         if (setjmp(m_errors.escape) != 0) {
             return false;
         }
+        jpeg_create_decompress(&m_decoder);
+        m_decoder.mem->max_memory_to_use = kLargestDecoderMemory;
+        jpeg_mem_src(&m_decoder, reinterpret_cast<const unsigned char*>(jpeg.data()),
+                     static_cast<unsigned long>(jpeg.size()));
         return jpeg_read_header(&m_decoder, TRUE) == JPEG_HEADER_OK;
     }
 
@@ -106,8 +107,8 @@ private:
 // The decoder scales by 1/2, 1/4 and 1/8 while decoding, so a large photo never exists at full
 // size in memory. Only JPEG is read: HEIC, raw and other formats give no features.
 cv::Mat DecodeSmall(std::string_view jpeg) {
-    JpegDecoder decoder(jpeg);
-    if (!decoder.ReadHeader() || decoder.ClaimedPixels() > kLargestClaimedPixels) {
+    JpegDecoder decoder;
+    if (!decoder.ReadHeader(jpeg) || decoder.ClaimedPixels() > kLargestClaimedPixels) {
         return {};
     }
     const std::optional<int> eighthSide = decoder.LongSideAt(8);
