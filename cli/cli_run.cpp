@@ -8,6 +8,7 @@
 #include "output_text.h"
 #include "path_parts.h"
 #include "posix_file_system.h"
+#include "progress_line.h"
 #include "results_header.h"
 #include "shell_script.h"
 #include "split_fields.h"
@@ -15,7 +16,6 @@
 #include "undo_journal.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -25,7 +25,6 @@ namespace stampwright::cli {
 namespace {
 
 constexpr std::size_t kOutputBlock = 1 << 16;
-constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 
 std::string ReadAll(std::FILE* input) {
     std::string text;
@@ -62,30 +61,6 @@ private:
     std::FILE* m_output;
     bool m_exact;
     ReportText m_report;
-};
-
-class ProgressLine {
-public:
-    ProgressLine(std::FILE* errors, bool shown, std::size_t total)
-        : m_errors(errors), m_shown(shown), m_total(total) {}
-
-    void Update(std::size_t done) {
-        if (!m_shown)
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - m_last < kProgressInterval && done != m_total)
-            return;
-        m_last = now;
-        std::fprintf(m_errors, "\r%zu of %zu files", done, m_total);
-        if (done == m_total)
-            std::fputc('\n', m_errors);
-    }
-
-private:
-    std::FILE* m_errors;
-    bool m_shown;
-    std::size_t m_total;
-    std::chrono::steady_clock::time_point m_last{};
 };
 
 // The paths of the run. Each PATH argument is one path exactly as given; only the list text
@@ -306,6 +281,7 @@ std::string HelpText() {
            "                       [--shift [+|-][Nd]H:M:S | --clock PATH=TIME]\n"
            "                       [--initials TEXT] [--time-from file|shot]\n"
            "                       [--video-times utc|local] [-0] [--crlf] [PATH...]\n"
+           "       stampwright-cli --match-clocks [--video-times utc|local] FOLDER FOLDER...\n"
            "       stampwright-cli --runs | --undo [RUN]\n"
            "       stampwright-cli --help | --version\n\n"
            "Gives photo and video files new names built from their modification time,\n"
@@ -346,6 +322,14 @@ std::string HelpText() {
            "                      find -print0 writes them; each is taken exactly\n"
            "  --crlf              end the report's lines in CR LF, byte for byte as the\n"
            "                      desktop program's results window shows it\n"
+           "  --match-clocks FOLDER FOLDER...\n"
+           "                      each FOLDER holds one camera's files (the first the\n"
+           "                      reference camera's): find the moments their photos share\n"
+           "                      and print, for each camera after the first, the --shift\n"
+           "                      that puts it on the first camera's clock, or \"unknown\"\n"
+           "                      with the reason; times as with --time-from shot; no file\n"
+           "                      is changed\n"
+           "                      example: --match-clocks Anna/ Ben/ Phone/\n"
            "  --runs              list the recorded runs, newest first: when, what was done\n"
            "                      (\"4 renamed, 22 failed\"), the folder, and whether it was\n"
            "                      taken back, partly taken back (N left) or not\n"
@@ -372,7 +356,9 @@ std::string HelpText() {
            "--clock, and a progress line while it is a terminal.\n\n"
            "Exit status: 0 when every file was done, 1 when any was skipped, failed,\n"
            "recorded no time to set or, in a preview, would clash, 2 for a wrong\n"
-           "command line.\n";
+           "command line. With --match-clocks: 0 when every camera got a shift, 1 when\n"
+           "any is unknown, 2 for a folder that is missing, holds no files or is given\n"
+           "twice.\n";
 }
 
 } // namespace stampwright::cli

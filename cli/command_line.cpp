@@ -185,6 +185,9 @@ struct Given {
     bool renameOption = false; // an option of a renaming run
     bool shift = false;
     bool listOption = false; // an option of the list on standard input
+    bool timeFromFile = false;
+    bool matchClocks = false;
+    bool otherAction = false; // --runs, --undo or --set-times, which the last one given wins
 };
 
 // Applies one option; the error, if any, is one line saying what is wrong.
@@ -193,14 +196,20 @@ std::string Apply(std::string_view name, std::optional<std::string_view> value, 
     std::string error;
     if (name == "--runs") {
         options.action = CliAction::ListRuns;
+        given.otherAction = true;
     } else if (name == "--undo") {
         options.action = CliAction::Undo;
+        given.otherAction = true;
         options.undoRun = std::string(value.value_or(""));
     } else if (name == "--rename") {
         options.mode = RunMode::RenameNow;
         given.renameOption = true;
+    } else if (name == "--match-clocks") {
+        options.action = CliAction::MatchClocks;
+        given.matchClocks = true;
     } else if (name == "--set-times") {
         options.action = CliAction::SetTimes;
+        given.otherAction = true;
     } else if (name == "--crlf") {
         options.crlf = true;
     } else if (name == "-0" || name == "--null") {
@@ -228,6 +237,7 @@ std::string Apply(std::string_view name, std::optional<std::string_view> value, 
     } else if (name == "--time-from") {
         const std::optional<bool> shot = ParseChoice(name, *value, "file", "shot", error);
         options.timeFrom = shot.value_or(false) ? TimeSource::Shot : TimeSource::File;
+        given.timeFromFile = shot == false;
     } else if (name == "--video-times") {
         options.videoTimesLocal = ParseChoice(name, *value, "utc", "local", error).value_or(false);
     } else {
@@ -236,8 +246,24 @@ std::string Apply(std::string_view name, std::optional<std::string_view> value, 
     return error;
 }
 
+// --match-clocks reads shooting times and changes nothing, so it takes none of a run's other
+// options; empty when the command line fits.
+std::string MatchClash(const CliOptions& options, const Given& given) {
+    if (given.otherAction || given.renameOption || given.shift ||
+        options.clock || given.listOption || given.timeFromFile || options.crlf)
+        return "--match-clocks only reads the folders' shooting times and prints a --shift for "
+               "each camera; " +
+               std::string(kMatchUsage);
+    if (options.paths.size() < 2)
+        return "--match-clocks needs the reference camera's folder and at least one other; " +
+               std::string(kMatchUsage);
+    return {};
+}
+
 // Options that cannot go together; empty when they can.
 std::string Clash(const CliOptions& options, const Given& given) {
+    if (given.matchClocks)
+        return MatchClash(options, given);
     const bool listOrUndo =
         options.action == CliAction::ListRuns || options.action == CliAction::Undo;
     if (listOrUndo && (given.renameOption || given.shift || options.clock ||

@@ -16,10 +16,13 @@ inline constexpr std::string_view kUsage =
     "[--shift [+|-][Nd]H:M:S | --clock PATH=TIME] [--initials TEXT] [--time-from file|shot] "
     "[--video-times utc|local] [--crlf] [-0] [PATH...]";
 inline constexpr std::string_view kUndoUsage = "usage: stampwright-cli --runs | --undo [RUN]";
+inline constexpr std::string_view kMatchUsage =
+    "usage: stampwright-cli --match-clocks [--video-times utc|local] FOLDER FOLDER...";
 
 // What the command line asks for: a renaming run (the default), the list of recorded runs,
-// or taking one back.
-enum class CliAction { Run, SetTimes, ListRuns, Undo };
+// taking one back, or each camera's clock error from its folder of files (the paths are the
+// folders then, the first the reference camera's).
+enum class CliAction { Run, SetTimes, ListRuns, Undo, MatchClocks };
 
 // Where a run's times come from: the files' modification times, or the shooting times they
 // record.

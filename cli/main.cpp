@@ -1,5 +1,7 @@
 #include "cli_run.h"
+#include "isolated_features.h"
 #include "isolated_reader.h"
+#include "match_clocks_command.h"
 #include "metadata_reader.h"
 #include "posix_file_system.h"
 #include "undo_commands.h"
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
         return UndoCommand(journals, options.undoRun, streams, fileSystem);
     case CliAction::Run:
     case CliAction::SetTimes:
+    case CliAction::MatchClocks:
         break;
     }
     // Only runs that read shooting times start the worker processes that read them, one for
@@ -52,5 +55,9 @@ int main(int argc, char** argv) {
     stampwright::IsolatedReader recordedTimes(std::make_unique<stampwright::MetadataReader>(),
                                               std::chrono::seconds(10),
                                               static_cast<int>(std::clamp(processors, 1L, 16L)));
-    return RunCli(options, streams, {fileSystem, now, journals, &recordedTimes});
+    const CliServices services{fileSystem, now, journals, &recordedTimes};
+    if (options.action == CliAction::MatchClocks)
+        return MatchClocksCommand(options, streams, services,
+                                  stampwright::ReadPhotoFeaturesIsolated);
+    return RunCli(options, streams, services);
 }

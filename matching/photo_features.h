@@ -27,9 +27,9 @@ struct PhotoFeatures {
     bool operator==(const PhotoFeatures&) const = default;
 };
 
-// The features of an encoded picture (JPEG or any format the image library reads), decoded in
-// grey at the smallest size that still shows detail. Nothing for data that is no picture or
-// is damaged beyond decoding.
+// The features of a JPEG picture, decoded in grey at the smallest size that still shows
+// detail. Nothing for data that is no JPEG (HEIC, raw and other formats included), claims an
+// implausible size or is damaged beyond decoding.
 std::optional<PhotoFeatures> FeaturesOfPicture(std::string_view encoded);
 
 // The same for the regular file at `path`; nothing for anything else (a folder, a FIFO that

@@ -9,12 +9,12 @@ build_packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libgl-dev libxcb1-dev
     libexiv2-dev libmediainfo-dev
-    libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
-    libopencv-features2d-dev libopencv-calib3d-dev
+    libopencv-core-dev libopencv-imgproc-dev libopencv-features2d-dev libopencv-calib3d-dev
+    libjpeg-dev
     dpkg-dev file
 )
 test_packages=(
-    libgtest-dev libgmock-dev
+    libgtest-dev libgmock-dev libopencv-imgcodecs-dev
     tzdata locales-all libc-l10n
     clang libclang-rt-dev valgrind bindfs
     desktop-file-utils man-db groff-base

@@ -132,6 +132,17 @@ TEST(CommandLine, RunsAndUndo) {
     }
 }
 
+// --match-clocks takes folders, and of the other options only those that decide how shooting
+// times are read.
+TEST(CommandLine, MatchClocksTakesFoldersAndHowTimesAreRead) {
+    const ParsedCommandLine parsed =
+        Parse({"--match-clocks", "Anna/", "Ben", "--video-times", "local", "--time-from=shot"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->action, CliAction::MatchClocks);
+    EXPECT_EQ(parsed.options->paths, (std::vector<std::string>{"Anna/", "Ben"}));
+    EXPECT_TRUE(parsed.options->videoTimesLocal);
+}
+
 TEST(CommandLine, MistakesGiveOneLineSayingWhatIsWrong) {
     struct Row {
         std::vector<std::string_view> arguments;
@@ -174,6 +185,17 @@ TEST(CommandLine, MistakesGiveOneLineSayingWhatIsWrong) {
         {{"--null", "--runs"}, "--runs and --undo read no list"},
         {{"--clock", "=2008-07-12 15:30:12"}, "write it as PATH=YYYY-MM-DD HH:MM:SS"},
         {{"--shift", "1d24:0:0"}, "hours must be a number from 0 to 23"},
+        {{"--match-clocks"}, "needs the reference camera's folder and at least one other"},
+        {{"--match-clocks", "Anna"}, "needs the reference camera's folder and at least one other"},
+        {{"--match-clocks", "A", "B", "--shift", "1:0:0"}, "--match-clocks only reads"},
+        {{"--match-clocks", "A", "B", "--rename"}, "--match-clocks only reads"},
+        {{"--set-times", "--match-clocks", "A", "B"}, "--match-clocks only reads"},
+        {{"--match-clocks", "A", "B", "--set-times"}, "--match-clocks only reads"},
+        {{"--match-clocks", "--runs"}, "--match-clocks only reads"},
+        {{"--match-clocks", "A", "B", "--time-from", "file"}, "--match-clocks only reads"},
+        {{"--match-clocks", "A", "B", "--clock", "A/x.jpg=2008-07-12 15:30:12"},
+         "--match-clocks only reads"},
+        {{"--match-clocks", "-0"}, "--match-clocks only reads"},
     };
     for (const Row& row : rows) {
         const ParsedCommandLine parsed = Parse(row.arguments);

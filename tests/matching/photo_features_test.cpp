@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace stampwright {
 namespace {
@@ -15,6 +19,12 @@ using testing::CameraLook;
 using testing::DrawScene;
 using testing::Photograph;
 using testing::TempDir;
+
+std::string Encoded(const cv::Mat& picture, const char* extension, const std::vector<int>& flags) {
+    std::vector<unsigned char> bytes;
+    EXPECT_TRUE(cv::imencode(extension, picture, bytes, flags)) << extension;
+    return {bytes.begin(), bytes.end()};
+}
 
 float WidestPoint(const PhotoFeatures& features) {
     float widest = 0;
@@ -43,6 +53,30 @@ TEST(PhotoFeatures, DecodedAtReducedSize) {
                   features->Count() * PhotoFeatures::kDescriptorBytes);
         EXPECT_LT(WidestPoint(*features), row.decodedWidth) << row.width;
         EXPECT_GT(WidestPoint(*features), 0.8f * row.decodedWidth) << row.width;
+    }
+}
+
+// Photos are read as JPEG in any of the forms cameras and editors write; other formats give
+// nothing to match, as HEIC and raw files do.
+TEST(PhotoFeatures, ReadsJpegFormsOnly) {
+    cv::Mat scene;
+    cv::resize(DrawScene(7), scene, cv::Size(480, 360), 0, 0, cv::INTER_AREA);
+    cv::Mat grey;
+    cv::cvtColor(scene, grey, cv::COLOR_BGR2GRAY);
+    struct Row {
+        const char* form;
+        std::string encoded;
+        bool hasFeatures;
+    };
+    const Row rows[] = {
+        {"baseline colour", Encoded(scene, ".jpg", {}), true},
+        {"progressive", Encoded(scene, ".jpg", {cv::IMWRITE_JPEG_PROGRESSIVE, 1}), true},
+        {"grey", Encoded(grey, ".jpg", {}), true},
+        {"PNG", Encoded(scene, ".png", {}), false},
+    };
+    for (const Row& row : rows) {
+        const auto features = FeaturesOfPicture(row.encoded);
+        EXPECT_EQ(features && features->Count() > 100, row.hasFeatures) << row.form;
     }
 }
 
@@ -79,11 +113,14 @@ TEST(PhotoFeatures, HostileAndUndecodableFilesGiveNothing) {
     EXPECT_FALSE(ReadPhotoFeatures(folder / "missing.jpg"));
 }
 
-// A JPEG cut short after its header decodes in part at most, and whatever it gives is sound.
-TEST(PhotoFeatures, CutJpegDecodesSafely) {
+// A JPEG cut short after its header decodes in part at most, whatever it gives is sound, and
+// the decoder's complaints about it never reach the tool's own output.
+TEST(PhotoFeatures, CutJpegDecodesSafelyAndQuietly) {
     const std::string jpeg = Photograph(DrawScene(4), CameraLook{}, 0);
     for (std::size_t length : {jpeg.size() / 4, jpeg.size() / 2, jpeg.size() - 2}) {
+        ::testing::internal::CaptureStderr();
         const auto features = FeaturesOfPicture(std::string_view(jpeg).substr(0, length));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << length;
         if (features) {
             EXPECT_EQ(features->descriptors.size(),
                       features->Count() * PhotoFeatures::kDescriptorBytes);
@@ -91,15 +128,14 @@ TEST(PhotoFeatures, CutJpegDecodesSafely) {
     }
 }
 
-// A JPEG whose header claims 65500 x 65500 pixels is decoded at an eighth of that, in
-// bounded memory, and its missing data shows nothing to match.
-TEST(PhotoFeatures, ClaimedGiantGivesNothingToMatch) {
+// A JPEG whose header claims 65500 x 65500 pixels is no camera's photo: it is refused before
+// any decoding memory is taken.
+TEST(PhotoFeatures, ClaimedGiantIsNotDecoded) {
     std::string jpeg = Photograph(DrawScene(4), CameraLook{}, 0);
     const std::size_t frame = jpeg.find("\xff\xc0");
     ASSERT_NE(frame, std::string::npos);
     jpeg.replace(frame + 5, 4, "\xff\xdc\xff\xdc");
-    const auto features = FeaturesOfPicture(jpeg);
-    EXPECT_TRUE(!features || features->Count() == 0);
+    EXPECT_FALSE(FeaturesOfPicture(jpeg));
 }
 
 // One scene through two different cameras shares many features that one geometry explains;

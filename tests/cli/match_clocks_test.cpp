@@ -1,0 +1,155 @@
+#include "file_fixture.h"
+#include "made_event.h"
+#include "program_runner.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+namespace stampwright::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Fast;
+using testing::kStart;
+using testing::MakeCamera;
+using testing::Moments;
+using testing::ReadFile;
+using testing::Reference;
+using testing::Reset;
+using testing::SetModified;
+using testing::TempDir;
+using testing::WriteFile;
+
+// One camera's folder of made photos, each with the camera's time as its modification time,
+// as a copy that kept the times leaves them (the made photos record no shooting time).
+struct CameraFolder {
+    TempDir folder;
+    std::string name; // as the answers name it
+
+    CameraFolder(const testing::CameraLook& look, const std::vector<testing::Shot>& shots)
+        : name(folder.Path().string()) {
+        for (const TimedFile& file : MakeCamera(folder, "photo", look, shots).files)
+            SetModified(file.path, file.time);
+    }
+};
+
+Program MatchClocks(const std::vector<std::string>& folders) {
+    const TempDir here;
+    std::vector<std::string> arguments = {"--match-clocks"};
+    arguments.insert(arguments.end(), folders.begin(), folders.end());
+    return RunProgram(arguments, "", here.Path(), here.Path());
+}
+
+// Every file below `root` with its size, modification time and content.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        struct stat status {};
+        ::lstat(entry.path().c_str(), &status);
+        std::string& state = files[entry.path().string()];
+        state = std::to_string(status.st_mode) + " " + std::to_string(status.st_mtim.tv_sec) + "." +
+                std::to_string(status.st_mtim.tv_nsec);
+        if (entry.is_regular_file())
+            state += " " + ReadFile(entry.path().string());
+    }
+    return files;
+}
+
+// The made event's moments agree to within a second, as the matching's own tests hold; the
+// line shows the spread as 0 or 1 s accordingly.
+void ExpectShiftLine(const std::string& line, const std::string& camera, const std::string& shift,
+                     int moments) {
+    const std::string start =
+        camera + ": --shift " + shift + " (" + std::to_string(moments) + " moments, spread ";
+    EXPECT_TRUE(line == start + "0 s)" || line == start + "1 s)") << line;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Three cameras at one event, with a folder given with a trailing slash; among the photos
+// lie files no decoder can read, a FIFO that would block a careless reader and a link to
+// nothing. Each camera
+// gets its shift, and no file is touched.
+TEST(MatchClocksProgram, MadeEventAmongHostileFilesGivesEachCamerasShift) {
+    const CameraFolder first(Reference(), Moments(0, 7));
+    const CameraFolder second(Fast(), Moments(0, 7));
+    const CameraFolder third(Reset(), Moments(2, 7));
+    const std::string photo = ReadFile(second.folder / "photo_3.jpg");
+    WriteFile(second.folder / "cut.jpg", photo.substr(0, photo.size() / 3), kStart);
+    WriteFile(second.folder / "empty.jpg", "", kStart);
+    WriteFile(second.folder / "noise.jpg", std::string(5000, '\xd8'), kStart);
+    WriteFile(first.folder / "header_only.jpg", photo.substr(0, 600), kStart);
+    ASSERT_EQ(::mkfifo((first.folder / "pipe.jpg").c_str(), 0600), 0);
+    fs::create_directory(first.folder.Path() / "inner");
+    fs::create_symlink("gone.jpg", first.folder.Path() / "dangling.jpg");
+    const auto before =
+        std::make_pair(Snapshot(first.folder.Path()), Snapshot(second.folder.Path()));
+
+    const Program run = MatchClocks({first.name, second.name + "/", third.name});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::vector<std::string> lines = Lines(run.output);
+    ASSERT_EQ(lines.size(), 2u) << run.output;
+    ExpectShiftLine(lines[0], second.name, "-0:02:17", 8);
+    ExpectShiftLine(lines[1], third.name, "+3d4:00:05", 6);
+    EXPECT_EQ(run.errors, ""); // no progress line when standard error is no terminal
+    EXPECT_EQ(before,
+              std::make_pair(Snapshot(first.folder.Path()), Snapshot(second.folder.Path())));
+}
+
+// A camera that shot something else entirely is unknown, and the run goes on to the next.
+TEST(MatchClocksProgram, CameraWithNothingInCommonIsUnknown) {
+    const CameraFolder first(Reference(), Moments(0, 7));
+    const CameraFolder elsewhere(Reset(), Moments(50, 57));
+    const CameraFolder second(Fast(), Moments(0, 7));
+
+    const Program run = MatchClocks({first.name, elsewhere.name, second.name});
+    EXPECT_EQ(run.status, 1) << run.errors;
+    const std::vector<std::string> lines = Lines(run.output);
+    ASSERT_EQ(lines.size(), 2u) << run.output;
+    EXPECT_EQ(lines[0], elsewhere.name + ": unknown (no moment in common with " + first.name + ")");
+    ExpectShiftLine(lines[1], second.name, "-0:02:17", 8);
+}
+
+// Folders that cannot be one camera's files are a wrong command line, said in one line.
+TEST(MatchClocksProgram, FoldersThatCannotBeUsed) {
+    const TempDir root;
+    fs::create_directories(root.Path() / "empty" / "inner");
+    fs::create_directory(root.Path() / "photos");
+    WriteFile(root / "photos/a.jpg", "x", kStart);
+    WriteFile(root / "file.jpg", "x", kStart);
+    const std::string photos = root / "photos";
+    struct Row {
+        std::vector<std::string> folders;
+        std::string message;
+    };
+    const Row rows[] = {
+        {{photos, root / "missing"}, "there is no folder " + (root / "missing")},
+        {{photos, root / "file.jpg"}, root / "file.jpg" + " is no folder"},
+        {{root / "empty", photos}, root / "empty" + " holds no files"},
+        {{photos, photos + "/"}, photos + " and " + photos + "/ are the same folder"},
+        {{photos, root / "." + "/photos"}, " are the same folder"},
+    };
+    for (const Row& row : rows) {
+        const Program run = MatchClocks(row.folders);
+        EXPECT_EQ(run.status, 2) << row.message;
+        EXPECT_EQ(run.output, "");
+        EXPECT_NE(run.errors.find(row.message), std::string::npos) << run.errors;
+        EXPECT_EQ(Lines(run.errors).size(), 1u) << run.errors;
+    }
+}
+
+} // namespace
+} // namespace stampwright::cli
