@@ -14,7 +14,7 @@ start_virtual_desktop() {
 
 # The window's id once a visible window with this title exists.
 window() {
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] &&
             { echo "$id"; return; }
         sleep 0.2
