@@ -1,6 +1,7 @@
 #include "recorded_runs.h"
 
 #include "error_text.h"
+#include "posix_file_system.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -69,15 +70,10 @@ std::string JournalPath(const std::string& folder, const std::string& id) {
 
 std::vector<std::string> ListRuns(const std::string& folder) {
     std::vector<std::string> runs;
-    DIR* directory = ::opendir(folder.c_str());
-    if (directory == nullptr)
-        return runs;
-    while (const dirent* entry = ::readdir(directory)) {
-        const std::string_view name(entry->d_name);
+    ForEachName(folder, [&](std::string_view name) {
         if (name.size() > kSuffix.size() && name.ends_with(kSuffix))
             runs.emplace_back(name.substr(0, name.size() - kSuffix.size()));
-    }
-    ::closedir(directory);
+    });
     std::sort(runs.rbegin(), runs.rend());
     return runs;
 }
