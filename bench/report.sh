@@ -83,6 +83,8 @@ plot $plot
 PLOT
 rm -r "$data"
 
+# The clock-matching benchmark (bench/match_clocks.sh) writes its own section at the end.
+matching=$(sed -n "/^## Matching cameras' clocks/,\$p" RESULTS.md 2>/dev/null || true)
 cat >RESULTS.md <<MD
 # Benchmark results
 
@@ -130,3 +132,4 @@ MediaInfoLib, which reads the movies, is asked for no text made for people, whic
 time on a small movie: measured alone, about 0.6 ms for each small MP4 or MOV, and 0.02 to
 0.05 ms for each JPEG, raw or HEIC through exiv2, against exiftool's 2 ms per file.
 MD
+[ -z "$matching" ] || printf '\n%s\n' "$matching" >>RESULTS.md

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Makes one clock-matching event with a known truth in OUT: photos drawn by
+# bench_make_match_event from the frames of VIDEO (a video Debian ships), the backdrop trap from
+# one frame of BACKDROP_VIDEO, the camera elsewhere from OTHER_VIDEO, and movies cut with ffmpeg
+# whose sound is the event's own sound (at the camera's level, with its own noise) or, for the
+# camera elsewhere, another sound. Each movie's header time is its camera's clock at its start.
+# Usage: bench/make_match_event.sh BUILD VIDEO OTHER_VIDEO BACKDROP_VIDEO OUT CAMERAS PHOTOS \
+#        MEGAPIXELS SECONDS_PER_FRAME MOVIES SEED
+set -euo pipefail
+build=$1 video=$2 other=$3 backdropVideo=$4 out=$5 cameras=$6 photos=$7 megapixels=$8
+secondsPerFrame=$9 movies=${10} seed=${11}
+
+rm -rf "$out"
+mkdir -p "$out/frames" "$out/other" "$out/sound"
+frames() { ffmpeg -loglevel error -i "$1" -vf "fps=$2" "$3/%04d.png"; }
+frames "$video" 8 "$out/frames"
+frames "$other" 8 "$out/other"
+ffmpeg -loglevel error -ss 2 -i "$backdropVideo" -frames:v 1 "$out/backdrop.png"
+
+"$build/bench_make_match_event" "$out/frames" "$out/other" "$out/backdrop.png" "$out" \
+    "$cameras" "$photos" "$megapixels" "$secondsPerFrame" "$movies" "$seed" >"$out/movies.tsv"
+
+# The event's sound: a crowd's noise whose loudness wanders, never repeating; the camera
+# elsewhere hears another crowd.
+length=$(($(ls "$out/frames" | wc -l) * secondsPerFrame + 60))
+crowd() {
+    ffmpeg -loglevel error -f lavfi -i "anoisesrc=color=pink:seed=$1:duration=$length:sample_rate=16000" \
+        -af "volume='0.3+0.25*sin(t/3)+0.2*sin(t/11)':eval=frame" -c:a pcm_s16le "$2"
+}
+crowd $((seed + 1)) "$out/sound/event.wav"
+crowd $((seed + 2)) "$out/sound/other.wav"
+
+n=0
+while IFS=$'\t' read -r camera name start clock level sound; do
+    n=$((n + 1))
+    duration=$((10 + n % 20))
+    stamp=$(date -u -d "@$clock" +%Y-%m-%dT%H:%M:%SZ)
+    ffmpeg -nostdin -loglevel error -f lavfi -i "color=c=gray:s=320x240:r=5:d=$duration" \
+        -ss "$start" -t "$duration" -i "$out/sound/$sound.wav" \
+        -f lavfi -i "anoisesrc=color=white:seed=$((seed + 100 + n)):amplitude=0.05:duration=$duration:sample_rate=16000" \
+        -filter_complex "[1:a]volume=$level[a];[a][2:a]amix=inputs=2:normalize=0[m]" \
+        -map 0:v -map "[m]" -c:v libx264 -preset ultrafast -c:a aac -ar 16000 -shortest \
+        -metadata creation_time="$stamp" "$out/$camera/$name"
+done <"$out/movies.tsv"
+rm -rf "$out/frames" "$out/other" "$out/sound" "$out/backdrop.png"

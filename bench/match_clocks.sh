@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The clock-matching benchmark: makes events with a known truth from videos Debian ships (see
+# bench/make_match_event.sh), runs `stampwright-cli --match-clocks` on them and writes the
+# answers against the truth, and the time and memory it took, into the "Matching cameras'
+# clocks" section of bench/RESULTS.md.
+# Usage: bench/match_clocks.sh [SPEED_PHOTOS_PER_CAMERA ...]   (default 33 167 500)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/quietly.sh
+root=$(pwd)
+speedSizes=("$@")
+[ ${#speedSizes[@]} -gt 0 ] || speedSizes=(33 167 500)
+
+scripts/install-deps.sh
+need=()
+for tool in ffmpeg:ffmpeg /usr/bin/time:time; do
+    command -v "${tool%%:*}" >/dev/null || need+=("${tool##*:}")
+done
+if [ ${#need[@]} -gt 0 ]; then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+build=$root/build-bench
+quietly scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=Release -DSTAMPWRIGHT_BENCH=ON
+
+work="$root/bench/work/match"
+rm -rf "$work"
+mkdir -p "$work/media"
+# The videos come from Debian's packages, unpacked here rather than installed.
+(cd "$work/media" && apt-get download -qq opencv-doc python3-imageio &&
+    for deb in *.deb; do dpkg-deb -x "$deb" .; done)
+examples=$work/media/usr/share/doc/opencv-doc/examples/data
+trailer=$examples/Megamind.avi
+street=$examples/vtest.avi
+cockatoo=$work/media/usr/lib/python3/dist-packages/imageio/resources/images/cockatoo.mp4
+
+export TZ=UTC0 # the events' clocks are written as UTC
+section=$work/section.md
+
+# run EVENT_DIR CAMERAS...: matches the cameras, leaving the answers in EVENT_DIR/answers and
+# "seconds peak_KB" in EVENT_DIR/cost.
+run() {
+    local event=$1
+    shift
+    (cd "$event" && /usr/bin/time -o cost.raw -f "%e %M" "$build/stampwright-cli" --match-clocks \
+        --evidence evidence "$@" >answers 2>errors || true)
+    cat "$event/cost.raw" | tail -1 >"$event/cost"
+}
+
+# seconds "--shift -1d2:03:04" -> -93784; anything else -> unknown
+seconds() {
+    sed -n 's/.*--shift \([+-]\)\(\([0-9]*\)d\)\{0,1\}\([0-9]*\):\([0-9]*\):\([0-9]*\).*/\1 \3 \4 \5 \6/p' <<<"$1" |
+        awk '{ s = ($2 == "" ? 0 : $2) * 86400 + $3 * 3600 + $4 * 60 + $5; if (NF == 4) s = $2 * 3600 + $3 * 60 + $4; print ($1 == "-" ? -s : s) }'
+}
+
+accuracy() {
+    local title=$1 event=$2
+    {
+        echo
+        echo "### $title"
+        echo
+        echo "| camera | truth (s) | answer | error (s) |"
+        echo "|---|---:|---|---:|"
+        tail -n +2 "$event/truth.tsv" | while IFS=$'\t' read -r camera truth; do
+            local line answer error
+            line=$(grep "^$camera: " "$event/answers" | head -1 || true)
+            answer=${line#"$camera: "}
+            got=$(seconds "$line")
+            if [ "$truth" = unknown ]; then
+                error=$([ -z "$got" ] && echo "none (rightly unknown)" || echo "WRONG: answered")
+            elif [ -z "$got" ]; then
+                error="unknown"
+            else
+                error=$((got - truth))
+                error=${error#-}
+            fi
+            echo "| $camera | $truth | \`$answer\` | $error |"
+        done
+        grep "to true time" "$event/answers" | sed 's/^/Reference: `/; s/$/`/' || true
+        read -r secs kb <"$event/cost"
+        echo
+        echo "Matched in $secs s, peak memory $((kb / 1024)) MB."
+    } >>"$section"
+}
+
+: >"$section"
+cat >>"$section" <<EOF
+## Matching cameras' clocks
+
+Made by \`bench/match_clocks.sh ${speedSizes[*]}\` at commit $(git rev-parse --short HEAD) on $(date -u +%F),
+on $(nproc) cores. Each event is drawn by \`bench/make_match_event.sh\` from videos Debian ships:
+the frames of a video are the event's moments (one second apart), photographed by five cameras
+with their own crop, perspective, colour balance, gamma, noise, resolution, JPEG quality and
+clock error (2 min 17 s fast; 3 d 4 h 5 s slow; 400 d 2 h 7 s fast), half of each camera's
+shots at moments others may catch too; the first two cameras also shoot a static backdrop (a
+street from another video) at many times, the trap; the fifth camera shot another video
+altogether and must be unknown. Movies carry the event's sound at each camera's level with its
+own noise. Times are the files' own (photos' modification times, movies' header times).
+EOF
+
+# Accuracy: the event the matching was tuned on, and one it never saw.
+quietly bash bench/make_match_event.sh "$build" "$trailer" "$cockatoo" "$street" \
+    "$work/event-a" 5 80 3 1 4 7
+run "$work/event-a" Cam1 Cam2 Cam3 Cam4 Cam5
+accuracy "Event A: an animated film's trailer (Megamind.avi of opencv-doc), 5 cameras x 80 photos of 3 MP, 16 movies" "$work/event-a"
+quietly bash bench/make_match_event.sh "$build" "$cockatoo" "$trailer" "$street" \
+    "$work/event-b" 5 80 3 1 4 11
+run "$work/event-b" Cam1 Cam2 Cam3 Cam4 Cam5
+accuracy "Event B, never tuned on: a cockatoo filmed by a hand-held camera (cockatoo.mp4 of python3-imageio), the film elsewhere, 5 cameras x 80 photos of 3 MP, 16 movies" "$work/event-b"
+
+# Speed: three cameras of 12 MP JPEGs and their movies, at growing sizes.
+{
+    echo
+    echo "### Speed: 3 cameras of 12 MP JPEGs and 7 movies each"
+    echo
+    echo "| photos | movies | seconds | ms per photo | peak MB | answers |"
+    echo "|---:|---:|---:|---:|---:|---|"
+} >>"$section"
+for n in "${speedSizes[@]}"; do
+    event=$work/speed-$n
+    quietly bash bench/make_match_event.sh "$build" "$trailer" "$cockatoo" "$street" \
+        "$event" 3 "$n" 12 1 7 5
+    run "$event" Cam1 Cam2 Cam3
+    read -r secs kb <"$event/cost"
+    photos=$(find "$event" -name '*.jpg' -not -path '*/evidence/*' | wc -l)
+    movies=$(find "$event" -name '*.mp4' | wc -l)
+    echo "| $photos | $movies | $secs | $(echo "$secs * 1000 / $photos" | bc) | $((kb / 1024)) | $(tr '\n' ' ' <"$event/answers" | sed 's/|/\\|/g') |" >>"$section"
+    rm -rf "$event"
+done
+
+# The section replaces its earlier self at the end of RESULTS.md.
+results=bench/RESULTS.md
+sed -i "/^## Matching cameras' clocks/,\$d" "$results"
+cat "$section" >>"$results"
+mkdir -p bench/evidence
+cp "$work"/event-a/evidence/*.jpg bench/evidence/ 2>/dev/null || true
+echo "Wrote the matching section of $results"
