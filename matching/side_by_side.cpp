@@ -8,7 +8,6 @@
 namespace stampwright {
 namespace {
 
-constexpr int kGap = 8;
 // Narrow enough for a portrait photo, wide enough for a name and a time.
 constexpr int kNarrowestColumn = 320;
 constexpr int kMargin = 10;
@@ -86,9 +85,9 @@ cv::Mat AtEvidenceSize(const cv::Mat& photo) {
 cv::Mat SideBySide(const CaptionedPhoto& left, const CaptionedPhoto& right) {
     const int bandTop = std::max(left.picture.rows, right.picture.rows);
     cv::Mat canvas(bandTop + 2 * kLineHeight + kMargin,
-                   ColumnWidth(left) + kGap + ColumnWidth(right), CV_8UC3, kBackground);
+                   ColumnWidth(left) + kEvidenceGap + ColumnWidth(right), CV_8UC3, kBackground);
     DrawColumn(canvas, left, 0, bandTop);
-    DrawColumn(canvas, right, ColumnWidth(left) + kGap, bandTop);
+    DrawColumn(canvas, right, ColumnWidth(left) + kEvidenceGap, bandTop);
     return canvas;
 }
 

@@ -8,6 +8,8 @@ namespace stampwright {
 // How large each photo is shown: this high, unless a panorama would be wider than the widest.
 inline constexpr int kEvidenceHeight = 600;
 inline constexpr int kWidestEvidence = 1200;
+// Between the two photos.
+inline constexpr int kEvidenceGap = 8;
 
 // The photo scaled to fit kEvidenceHeight and kWidestEvidence with its proportions kept.
 cv::Mat AtEvidenceSize(const cv::Mat& photo);
