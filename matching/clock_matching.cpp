@@ -48,8 +48,9 @@ PhotosPerCamera(std::size_t cameras, const std::vector<ReadPhoto>& photos,
     return perCamera;
 }
 
-// A person confirms an answer by looking at the direct pair's moments: a loop's moments lie
-// between other cameras and would show neither of the pair's photos side by side.
+// A person confirms an answer by seeing the camera's photo beside the reference camera's: a
+// loop's moments pair each of them with a third camera instead, so only the direct pair's
+// moments are shown.
 std::vector<MomentFiles> EvidenceOf(const std::vector<ClockVote>& votes) {
     std::vector<MomentFiles> evidence;
     for (ClockVote& vote : StrongestVotes(votes, kEvidenceMoments)) {

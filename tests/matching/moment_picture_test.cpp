@@ -2,6 +2,7 @@
 #include "moment_picture.h"
 #include "side_by_side.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
