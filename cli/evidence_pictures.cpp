@@ -2,6 +2,7 @@
 
 #include "evidence_folder.h"
 #include "evidence_names.h"
+#include "moment_picture.h"
 
 namespace stampwright::cli {
 namespace {
@@ -12,11 +13,10 @@ void Warn(std::FILE* errors, const std::string& text) {
 
 // One camera's pictures; false when any could not be made.
 bool WriteCameraEvidence(const std::string& folder, const std::string& stem,
-                         const std::vector<MomentFiles>& moments, std::FILE* errors,
-                         const MomentDrawer& draw) {
+                         const std::vector<MomentFiles>& moments, std::FILE* errors) {
     bool allWritten = true;
     for (std::size_t index = 0; index < moments.size(); ++index) {
-        const MomentPicture picture = draw(moments[index]);
+        const MomentPicture picture = DrawMoment(moments[index]);
         std::string error = picture.error;
         if (error.empty())
             error = WriteReplacing(folder, stem + "-" + std::to_string(index + 1) + ".jpg",
@@ -32,8 +32,7 @@ bool WriteCameraEvidence(const std::string& folder, const std::string& stem,
 } // namespace
 
 bool WriteEvidence(const std::string& folder, const std::vector<CameraFiles>& cameras,
-                   const std::vector<ClockAnswer>& answers, std::FILE* errors,
-                   const MomentDrawer& draw) {
+                   const std::vector<ClockAnswer>& answers, std::FILE* errors) {
     std::vector<std::string> names;
     for (const CameraFiles& camera : cameras)
         names.push_back(camera.name);
@@ -44,8 +43,7 @@ bool WriteEvidence(const std::string& folder, const std::vector<CameraFiles>& ca
         if (moments.empty())
             Warn(errors, "no picture for " + names[camera] + ": its photos share no moment with " +
                              names[0] + "'s");
-        allWritten =
-            WriteCameraEvidence(folder, stems[camera], moments, errors, draw) && allWritten;
+        allWritten = WriteCameraEvidence(folder, stems[camera], moments, errors) && allWritten;
     }
     return allWritten;
 }
