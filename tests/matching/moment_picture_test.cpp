@@ -92,12 +92,19 @@ TEST(MomentPicture, BothPhotosSideBySideAtOneHeight) {
     }
 }
 
-// Names of any length and bytes, and a photo a single pixel wide, still give a picture with
-// room for the captions.
+// A grey JPEG, as some cameras write them, written the way they are.
+std::string GreyPhoto(cv::Size size) {
+    std::vector<unsigned char> jpeg;
+    cv::imencode(".jpg", cv::Mat(size, CV_8UC1, cv::Scalar(128)), jpeg);
+    return std::string(jpeg.begin(), jpeg.end());
+}
+
+// Names of any length and bytes, a grey photo and one a single pixel wide still give a
+// picture with room for the captions.
 TEST(MomentPicture, OddNamesAndSizesStillDraw) {
     const TempDir folder;
     const std::string longName = std::string(180, 'x') + "\xc3\xa9\n\x01.jpg";
-    WriteFile(folder / longName, ColourPhoto({640, 480}, {90, 160, 90}), 0);
+    WriteFile(folder / longName, GreyPhoto({640, 480}), 0);
     WriteFile(folder / "thin.jpg", ColourPhoto({1, 300}, {90, 90, 160}), 0);
 
     const MomentPicture picture =
