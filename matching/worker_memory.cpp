@@ -10,8 +10,9 @@ namespace {
 // What one photo's decoding may take beyond what the copy already holds.
 constexpr unsigned long long kDecodingMemory = 1ull << 30;
 
-// The copy's address space in bytes as the kernel counts it; 0 when unknown.
-unsigned long long AddressSpace() {
+// The copy's address space in bytes as the kernel counts it; 0 when unknown. Sanitized builds
+// do not ask for it.
+[[maybe_unused]] unsigned long long AddressSpace() {
     std::FILE* statm = std::fopen("/proc/self/statm", "r");
     if (statm == nullptr)
         return 0;
