@@ -281,7 +281,8 @@ std::string HelpText() {
            "                       [--shift [+|-][Nd]H:M:S | --clock PATH=TIME]\n"
            "                       [--initials TEXT] [--time-from file|shot]\n"
            "                       [--video-times utc|local] [-0] [--crlf] [PATH...]\n"
-           "       stampwright-cli --match-clocks [--video-times utc|local] FOLDER FOLDER...\n"
+           "       stampwright-cli --match-clocks [--video-times utc|local] [--evidence DIR]\n"
+           "                       FOLDER FOLDER...\n"
            "       stampwright-cli --runs | --undo [RUN]\n"
            "       stampwright-cli --help | --version\n\n"
            "Gives photo and video files new names built from their modification time,\n"
@@ -329,7 +330,13 @@ std::string HelpText() {
            "                      that puts it on the first camera's clock, or \"unknown\"\n"
            "                      with the reason; times as with --time-from shot; no file\n"
            "                      is changed\n"
-           "                      example: --match-clocks Anna/ Ben/ Phone/\n"
+           "                      example: --match-clocks Anna/ Ben/ Phone/\n"           "  --evidence DIR      with --match-clocks: write each camera's three strongest\n"
+           "                      moments as side-by-side pictures DIR/NAME-1.jpg to -3.jpg\n"
+           "                      (NAME the last part of its folder's name), the reference\n"
+           "                      camera's photo left, each with its file name and time\n"
+           "                      under it; DIR is made if missing, pictures of those names\n"
+           "                      are replaced and no other file is touched\n"
+           "                      example: --match-clocks --evidence Check/ Anna/ Ben/\n"
            "  --runs              list the recorded runs, newest first: when, what was done\n"
            "                      (\"4 renamed, 22 failed\"), the folder, and whether it was\n"
            "                      taken back, partly taken back (N left) or not\n"
@@ -357,8 +364,9 @@ std::string HelpText() {
            "Exit status: 0 when every file was done, 1 when any was skipped, failed,\n"
            "recorded no time to set or, in a preview, would clash, 2 for a wrong\n"
            "command line. With --match-clocks: 0 when every camera got a shift, 1 when\n"
-           "any is unknown, 2 for a folder that is missing, holds no files or is given\n"
-           "twice.\n";
+           "any is unknown or an --evidence picture could not be made, 2 for a folder\n"
+           "that is missing, holds no files or is given twice, or an evidence folder that\n"
+           "cannot be made or written.\n";
 }
 
 } // namespace stampwright::cli

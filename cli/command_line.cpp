@@ -172,8 +172,8 @@ std::string FormatShift(std::int32_t offset) {
 
 namespace {
 
-constexpr std::string_view kOptionsWithValue[] = {"--shift",       "--initials", "--time-from",
-                                                  "--video-times", "--clock",    "--script"};
+constexpr std::string_view kOptionsWithValue[] = {
+    "--shift", "--initials", "--time-from", "--video-times", "--clock", "--script", "--evidence"};
 
 bool TakesValue(std::string_view name) {
     return std::find(std::begin(kOptionsWithValue), std::end(kOptionsWithValue), name) !=
@@ -187,6 +187,7 @@ struct Given {
     bool listOption = false; // an option of the list on standard input
     bool timeFromFile = false;
     bool matchClocks = false;
+    bool evidence = false;
     bool otherAction = false; // --runs, --undo or --set-times, which the last one given wins
 };
 
@@ -238,6 +239,12 @@ std::string Apply(std::string_view name, std::optional<std::string_view> value, 
         const std::optional<bool> shot = ParseChoice(name, *value, "file", "shot", error);
         options.timeFrom = shot.value_or(false) ? TimeSource::Shot : TimeSource::File;
         given.timeFromFile = shot == false;
+    } else if (name == "--evidence") {
+        options.evidenceFolder = std::string(*value);
+        given.evidence = true;
+        if (value->empty())
+            error = "--evidence needs the folder to write the pictures into; " +
+                    std::string(kMatchUsage);
     } else if (name == "--video-times") {
         options.videoTimesLocal = ParseChoice(name, *value, "utc", "local", error).value_or(false);
     } else {
@@ -249,8 +256,8 @@ std::string Apply(std::string_view name, std::optional<std::string_view> value, 
 // --match-clocks reads shooting times and changes nothing, so it takes none of a run's other
 // options; empty when the command line fits.
 std::string MatchClash(const CliOptions& options, const Given& given) {
-    if (given.otherAction || given.renameOption || given.shift ||
-        options.clock || given.listOption || given.timeFromFile || options.crlf)
+    if (given.otherAction || given.renameOption || given.shift || options.clock ||
+        given.listOption || given.timeFromFile || options.crlf)
         return "--match-clocks only reads the folders' shooting times and prints a --shift for "
                "each camera; " +
                std::string(kMatchUsage);
@@ -264,6 +271,10 @@ std::string MatchClash(const CliOptions& options, const Given& given) {
 std::string Clash(const CliOptions& options, const Given& given) {
     if (given.matchClocks)
         return MatchClash(options, given);
+    if (given.evidence)
+        return "--evidence DIR draws the moments --match-clocks finds: give it with "
+               "--match-clocks; " +
+               std::string(kMatchUsage);
     const bool listOrUndo =
         options.action == CliAction::ListRuns || options.action == CliAction::Undo;
     if (listOrUndo && (given.renameOption || given.shift || options.clock ||

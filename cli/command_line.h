@@ -17,7 +17,8 @@ inline constexpr std::string_view kUsage =
     "[--video-times utc|local] [--crlf] [-0] [PATH...]";
 inline constexpr std::string_view kUndoUsage = "usage: stampwright-cli --runs | --undo [RUN]";
 inline constexpr std::string_view kMatchUsage =
-    "usage: stampwright-cli --match-clocks [--video-times utc|local] FOLDER FOLDER...";
+    "usage: stampwright-cli --match-clocks [--video-times utc|local] [--evidence DIR] FOLDER "
+    "FOLDER...";
 
 // What the command line asks for: a renaming run (the default), the list of recorded runs,
 // taking one back, or each camera's clock error from its folder of files (the paths are the
@@ -48,6 +49,7 @@ struct CliOptions {
     TimeSource timeFrom = TimeSource::File;
     bool videoTimesLocal = false; // movie header times are the camera's wall clock, not UTC
     std::optional<ClockReading> clock;
+    std::string evidenceFolder; // --match-clocks draws its moments there; empty: nowhere
     bool help = false;
     bool version = false;
 };

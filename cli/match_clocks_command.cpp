@@ -1,6 +1,8 @@
 #include "match_clocks_command.h"
 
 #include "error_text.h"
+#include "evidence_folder.h"
+#include "evidence_pictures.h"
 #include "progress_line.h"
 
 #include <algorithm>
@@ -128,6 +130,12 @@ int MatchClocksCommand(const CliOptions& options, const CliStreams& streams,
         std::fprintf(streams.errors, "stampwright-cli: --match-clocks: %s\n", error.c_str());
         return kExitBadUsage;
     }
+    if (!options.evidenceFolder.empty()) {
+        if (error = PrepareEvidenceFolder(options.evidenceFolder, options.paths); !error.empty()) {
+            std::fprintf(streams.errors, "stampwright-cli: --evidence: %s\n", error.c_str());
+            return kExitBadUsage;
+        }
+    }
     const std::size_t total = FileCount(*paths);
     ProgressLine timing(streams.errors, streams.showProgress, total, "files timed");
     const std::vector<CameraFiles> cameras =
@@ -149,7 +157,9 @@ int MatchClocksCommand(const CliOptions& options, const CliStreams& streams,
                      std::string(ErrorText(errno)).c_str());
         return kExitSomeNotDone;
     }
-    return allKnown ? kExitAllDone : kExitSomeNotDone;
+    const bool drawn = options.evidenceFolder.empty() ||
+                       WriteEvidence(options.evidenceFolder, cameras, answers, streams.errors);
+    return allKnown && drawn ? kExitAllDone : kExitSomeNotDone;
 }
 
 } // namespace stampwright::cli

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "moment_files.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace stampwright {
 
@@ -20,6 +23,9 @@ struct ClockAnswer {
     // evidence that is merely missing, which other cameras may still make up for.
     std::string unknownReason;
     bool contradictory = false;
+    // The files of the strongest moments behind the answer, strongest first, for a person to
+    // confirm it by eye.
+    std::vector<MomentFiles> evidence;
 
     int Spread() const;
 };

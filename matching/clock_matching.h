@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clock_answer.h"
+#include "moment_files.h"
 #include "photo_features.h"
 #include "time_stamp.h"
 
@@ -10,12 +11,6 @@
 #include <vector>
 
 namespace stampwright {
-
-// A file of one camera and the time that camera gave it.
-struct TimedFile {
-    std::string path;
-    TimeValue time = 0;
-};
 
 // One camera's files under the name its answers are given by.
 struct CameraFiles {
@@ -29,7 +24,8 @@ using PhotoFeatureReader = std::function<std::optional<PhotoFeatures>(const std:
 
 // Each camera's clock error against the first camera's, from the moments their photos share:
 // one answer per camera after the first, in order. Every pair of cameras is matched, so that
-// cameras check each other in loops. A file that is no readable photo gives no vote.
+// cameras check each other in loops. A file that is no readable photo gives no vote. Each
+// answer carries the strongest moments its camera shares directly with the reference.
 std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
                                      const PhotoFeatureReader& read = ReadPhotoFeatures);
 

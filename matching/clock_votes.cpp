@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace stampwright {
 namespace {
@@ -35,6 +36,14 @@ std::vector<Peak> PeaksOf(std::vector<ClockVote> votes) {
     return peaks;
 }
 
+// Votes without a positive finite weight or a finite shift say nothing.
+std::vector<ClockVote> UsableVotes(std::vector<ClockVote> votes) {
+    std::erase_if(votes, [](const ClockVote& vote) {
+        return !(vote.weight > 0) || !std::isfinite(vote.weight) || !std::isfinite(vote.shift);
+    });
+    return votes;
+}
+
 std::string Moments(int count) {
     return std::to_string(count) + (count == 1 ? " moment" : " moments");
 }
@@ -42,9 +51,7 @@ std::string Moments(int count) {
 } // namespace
 
 ClockAnswer AnswerFromVotes(std::vector<ClockVote> votes, std::string_view other) {
-    std::erase_if(votes, [](const ClockVote& vote) {
-        return !(vote.weight > 0) || !std::isfinite(vote.weight) || !std::isfinite(vote.shift);
-    });
+    votes = UsableVotes(std::move(votes));
     const std::string name(other);
     if (votes.empty()) {
         return UnknownAnswer("no moment in common with " + name, false);
@@ -68,6 +75,25 @@ ClockAnswer AnswerFromVotes(std::vector<ClockVote> votes, std::string_view other
             "the moments in common with " + name + " spread over " + SecondsText(width), true);
     }
     return RoundedAnswer(best.weightedShifts / best.weight, width, best.moments);
+}
+
+std::vector<ClockVote> StrongestVotes(std::vector<ClockVote> votes, std::size_t count) {
+    votes = UsableVotes(std::move(votes));
+    if (votes.empty()) {
+        return votes;
+    }
+    if (AnswerFromVotes(votes, {}).shift) {
+        // Peaks are runs of the sorted votes with gaps between them, so the best peak's range
+        // holds its votes and no others.
+        const Peak best = PeaksOf(votes).front();
+        std::erase_if(votes, [&best](const ClockVote& vote) {
+            return vote.shift < best.lowest || vote.shift > best.highest;
+        });
+    }
+    std::stable_sort(votes.begin(), votes.end(),
+                     [](const ClockVote& a, const ClockVote& b) { return a.weight > b.weight; });
+    votes.resize(std::min(count, votes.size()));
+    return votes;
 }
 
 } // namespace stampwright

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "clock_answer.h"
+#include "moment_files.h"
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
 namespace stampwright {
 
 // One moment two cameras both caught: the other camera's time minus this camera's time for
-// it, and how strongly the evidence says it is the same moment.
+// it, how strongly the evidence says it is the same moment, and the files that caught it
+// (empty paths where the vote came from no pair of files).
 struct ClockVote {
     double shift = 0;
     double weight = 1;
+    MomentFiles files{};
 };
 
 // Votes closer than this belong to one peak; a chain of them wider than kWidestSpread is no
@@ -25,5 +29,9 @@ inline constexpr double kRivalShare = 0.5;
 // kFewestMoments behind the peak, a rival peak of similar height or a peak wider than
 // kWidestSpread give an unknown answer whose reason names `other`, the camera voted against.
 ClockAnswer AnswerFromVotes(std::vector<ClockVote> votes, std::string_view other);
+
+// At most `count` of the votes behind their answer, strongest first: those of the peak where
+// the votes give a shift, else the strongest there are, so that a person can see why not.
+std::vector<ClockVote> StrongestVotes(std::vector<ClockVote> votes, std::size_t count);
 
 } // namespace stampwright

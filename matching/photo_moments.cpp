@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace stampwright {
@@ -143,8 +144,12 @@ std::vector<ClockVote> PhotoMomentVotes(const std::vector<MomentPhoto>& referenc
     }
     std::vector<ClockVote> votes;
     for (const auto& [pair, strength] : MutualBest(specific)) {
-        votes.push_back({static_cast<double>(reference[pair.first].time - other[pair.second].time),
-                         static_cast<double>(strength)});
+        const MomentPhoto& ours = reference[pair.first];
+        const MomentPhoto& theirs = other[pair.second];
+        votes.push_back(
+            {static_cast<double>(ours.time - theirs.time),
+             static_cast<double>(strength),
+             {{std::string(ours.path), ours.time}, {std::string(theirs.path), theirs.time}}});
     }
     return votes;
 }

@@ -5,15 +5,18 @@
 #include "time_stamp.h"
 #include "visual_words.h"
 
+#include <string_view>
 #include <vector>
 
 namespace stampwright {
 
-// A photo as the matching sees it: when its camera says it was taken, and its look.
+// A photo as the matching sees it: when its camera says it was taken, its look, and its file
+// for the votes to name.
 struct MomentPhoto {
     TimeValue time = 0;
     const PhotoFeatures* features = nullptr;
     const PhotoSignature* signature = nullptr;
+    std::string_view path{};
 };
 
 // The moments two cameras' photos share, each a vote for the reference's time minus the

@@ -153,7 +153,7 @@ TEST_F(CliProgramTest, HelpNamesEveryOption) {
     EXPECT_EQ(Run("--help"), 0);
     for (const char* option :
          {"--rename", "--shift", "--initials", "standard input", "--runs", "--undo", "--time-from",
-          "--video-times", "--set-times", "--clock", "--version"})
+          "--video-times", "--set-times", "--clock", "--version", "--match-clocks", "--evidence"})
         EXPECT_NE(Output().find(option), std::string::npos) << option;
 }
 

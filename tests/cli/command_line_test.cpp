@@ -141,6 +141,15 @@ TEST(CommandLine, MatchClocksTakesFoldersAndHowTimesAreRead) {
     EXPECT_EQ(parsed.options->action, CliAction::MatchClocks);
     EXPECT_EQ(parsed.options->paths, (std::vector<std::string>{"Anna/", "Ben"}));
     EXPECT_TRUE(parsed.options->videoTimesLocal);
+    EXPECT_EQ(parsed.options->evidenceFolder, "");
+    for (const auto& arguments :
+         {std::vector<std::string_view>{"--match-clocks", "--evidence", "Check/", "Anna", "Ben"},
+          std::vector<std::string_view>{"--evidence=Check/", "--match-clocks", "Anna", "Ben"}}) {
+        const ParsedCommandLine withEvidence = Parse(arguments);
+        ASSERT_TRUE(withEvidence.options) << withEvidence.error;
+        EXPECT_EQ(withEvidence.options->evidenceFolder, "Check/");
+        EXPECT_EQ(withEvidence.options->paths, (std::vector<std::string>{"Anna", "Ben"}));
+    }
 }
 
 TEST(CommandLine, MistakesGiveOneLineSayingWhatIsWrong) {
@@ -196,6 +205,10 @@ TEST(CommandLine, MistakesGiveOneLineSayingWhatIsWrong) {
         {{"--match-clocks", "A", "B", "--clock", "A/x.jpg=2008-07-12 15:30:12"},
          "--match-clocks only reads"},
         {{"--match-clocks", "-0"}, "--match-clocks only reads"},
+        {{"--evidence", "Check", "a.jpg"}, "--evidence DIR draws the moments --match-clocks finds"},
+        {{"--rename", "--evidence=Check"}, "give it with --match-clocks"},
+        {{"--match-clocks", "A", "B", "--evidence="}, "--evidence needs the folder"},
+        {{"--match-clocks", "A", "B", "--evidence"}, "--evidence needs a value"},
     };
     for (const Row& row : rows) {
         const ParsedCommandLine parsed = Parse(row.arguments);

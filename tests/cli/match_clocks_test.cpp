@@ -2,13 +2,17 @@
 #include "made_event.h"
 #include "program_runner.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
+#include <opencv2/imgcodecs.hpp>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -40,9 +44,11 @@ struct CameraFolder {
     }
 };
 
-Program MatchClocks(const std::vector<std::string>& folders) {
+Program MatchClocks(const std::vector<std::string>& folders,
+                    const std::vector<std::string>& options = {}) {
     const TempDir here;
     std::vector<std::string> arguments = {"--match-clocks"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.insert(arguments.end(), folders.begin(), folders.end());
     return RunProgram(arguments, "", here.Path(), here.Path());
 }
@@ -149,6 +155,122 @@ TEST(MatchClocksProgram, FoldersThatCannotBeUsed) {
         EXPECT_NE(run.errors.find(row.message), std::string::npos) << run.errors;
         EXPECT_EQ(Lines(run.errors).size(), 1u) << run.errors;
     }
+}
+
+// The names of the pictures --evidence writes for a camera: its folder's last part (made
+// temporary folders have plain names) and the moment's rank.
+std::vector<std::string> PictureNames(const std::string& camera) {
+    const std::string stem = fs::path(camera).filename().string();
+    return {stem + "-1.jpg", stem + "-2.jpg", stem + "-3.jpg"};
+}
+
+// Each picture is a JPEG wider than tall, both photos at one height with captions below.
+void ExpectPicture(const std::string& path) {
+    const std::string jpeg = ReadFile(path);
+    const cv::Mat picture =
+        cv::imdecode(std::vector<unsigned char>(jpeg.begin(), jpeg.end()), cv::IMREAD_COLOR);
+    ASSERT_FALSE(picture.empty()) << path;
+    EXPECT_GT(picture.rows, 600) << path;
+    EXPECT_GT(picture.cols, picture.rows) << path;
+}
+
+// --evidence makes its folder and draws three moments for each camera after the first. On a
+// second run, pictures of the same names are replaced (a link of such a name is replaced, not
+// followed), no other file in the folder is touched, and the cameras' folders never are.
+TEST(MatchClocksProgram, EvidenceDrawsThreeMomentsForEachCamera) {
+    const CameraFolder first(Reference(), Moments(0, 7));
+    const CameraFolder second(Fast(), Moments(0, 7));
+    const CameraFolder third(Reset(), Moments(2, 7));
+    const TempDir root;
+    const std::string evidence = root / "evidence";
+    const auto cameras =
+        std::make_tuple(Snapshot(first.folder.Path()), Snapshot(second.folder.Path()),
+                        Snapshot(third.folder.Path()));
+
+    const Program run =
+        MatchClocks({first.name, second.name, third.name}, {"--evidence", evidence});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    std::vector<std::string> expected = PictureNames(second.name);
+    for (const std::string& name : PictureNames(third.name))
+        expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(evidence))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, expected);
+    for (const std::string& name : written)
+        ExpectPicture(evidence + "/" + name);
+
+    WriteFile(evidence + "/notes.txt", "mine", kStart);
+    WriteFile(root / "outside.jpg", "not a picture of a moment", kStart);
+    const std::string linked = evidence + "/" + PictureNames(third.name)[0];
+    fs::remove(linked);
+    fs::create_symlink(root / "outside.jpg", linked);
+    const Program again =
+        MatchClocks({first.name, second.name, third.name}, {"--evidence=" + evidence + "/"});
+    EXPECT_EQ(again.status, 0) << again.errors;
+    EXPECT_EQ(ReadFile(evidence + "/notes.txt"), "mine");
+    EXPECT_EQ(ReadFile(root / "outside.jpg"), "not a picture of a moment");
+    EXPECT_FALSE(fs::is_symlink(linked));
+    ExpectPicture(linked);
+    EXPECT_EQ(std::distance(fs::directory_iterator(evidence), fs::directory_iterator()), 7);
+    EXPECT_EQ(cameras,
+              std::make_tuple(Snapshot(first.folder.Path()), Snapshot(second.folder.Path()),
+                              Snapshot(third.folder.Path())));
+}
+
+// A camera without a moment to show gets a line saying so and no picture; the others still
+// get theirs.
+TEST(MatchClocksProgram, EvidenceOfACameraWithNothingInCommonIsNone) {
+    const CameraFolder first(Reference(), Moments(0, 7));
+    const CameraFolder elsewhere(Reset(), Moments(50, 57));
+    const CameraFolder second(Fast(), Moments(0, 7));
+    const TempDir evidence;
+
+    const Program run =
+        MatchClocks({first.name, elsewhere.name, second.name}, {"--evidence", evidence.Path()});
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_EQ(run.errors, "stampwright-cli: --evidence: no picture for " + elsewhere.name +
+                              ": its photos share no moment with " + first.name + "'s\n");
+    for (const std::string& name : PictureNames(second.name))
+        ExpectPicture(evidence / name);
+    EXPECT_EQ(std::distance(fs::directory_iterator(evidence.Path()), fs::directory_iterator()), 3);
+}
+
+// An evidence folder that cannot be made or written, or that is a camera's folder, is a wrong
+// command line found before any photo is read, said in one line; no folder is made then.
+TEST(MatchClocksProgram, EvidenceFolderThatCannotBeUsed) {
+    const TempDir root;
+    fs::create_directory(root.Path() / "photos");
+    fs::create_directory(root.Path() / "others");
+    WriteFile(root / "photos/a.jpg", "x", kStart);
+    WriteFile(root / "others/b.jpg", "x", kStart);
+    WriteFile(root / "file.jpg", "x", kStart);
+    const std::vector<std::string> cameras = {root / "photos", root / "others"};
+    struct Row {
+        std::string folder;
+        std::string message;
+    };
+    const Row rows[] = {
+        {root / "missing/evidence",
+         "cannot make the folder " + (root / "missing/evidence") + ": No such file or directory"},
+        {root / "file.jpg", root / "file.jpg" + " is no folder"},
+        {root / "file.jpg/evidence", "cannot make the folder " + (root / "file.jpg/evidence")},
+        {root / "others/", root / "others/" + " is a camera's folder"},
+        {root / "./photos", " is a camera's folder"},
+    };
+    const auto before = Snapshot(root.Path());
+    for (const Row& row : rows) {
+        const Program run = MatchClocks(cameras, {"--evidence", row.folder});
+        EXPECT_EQ(run.status, 2) << row.message;
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.errors.rfind("stampwright-cli: --evidence: ", 0), 0u) << run.errors;
+        EXPECT_NE(run.errors.find(row.message), std::string::npos) << run.errors;
+        EXPECT_EQ(Lines(run.errors).size(), 1u) << run.errors;
+    }
+    EXPECT_EQ(before, Snapshot(root.Path()));
 }
 
 } // namespace

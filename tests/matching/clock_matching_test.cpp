@@ -51,6 +51,36 @@ TEST(ClockMatching, MadeEventGivesEachCamerasShift) {
     ExpectAnswers(MatchClocks(cameras), {{-137, 8, ""}, {273605, 6, ""}});
 }
 
+// Each answer carries the files of its strongest moments with the reference: the same scene
+// in both cameras, whose times differ by the shift. A camera with too few moments for a shift
+// still shows those it has; one with none shows none.
+TEST(ClockMatching, AnswersCarryTheirStrongestMomentsFiles) {
+    const TempDir folder;
+    const std::vector<CameraFiles> cameras = {
+        MakeCamera(folder, "Cam1", Reference(), Moments(0, 7)),
+        MakeCamera(folder, "Cam2", Fast(), Moments(0, 7)),
+        MakeCamera(folder, "Cam3", Reset(), Joined(Moments(2, 3), Moments(60, 63))),
+        MakeCamera(folder, "Elsewhere", Reset(), Moments(50, 57)),
+    };
+    const std::vector<ClockAnswer> answers = MatchClocks(cameras);
+    ASSERT_EQ(answers.size(), 3u);
+    ASSERT_TRUE(answers[0].shift) << answers[0].unknownReason;
+    ASSERT_EQ(answers[0].evidence.size(), 3u);
+    for (const MomentFiles& moment : answers[0].evidence) {
+        const std::string shot = moment.reference.path.substr(moment.reference.path.rfind('_'));
+        EXPECT_EQ(moment.reference.path, folder / ("Cam1" + shot));
+        EXPECT_EQ(moment.other.path, folder / ("Cam2" + shot)); // both cameras shot alike
+        EXPECT_EQ(moment.reference.time - moment.other.time, *answers[0].shift);
+    }
+    EXPECT_FALSE(answers[1].shift);
+    ASSERT_EQ(answers[1].evidence.size(), 2u) << answers[1].unknownReason;
+    for (const MomentFiles& moment : answers[1].evidence) {
+        EXPECT_EQ(moment.other.path.substr(0, (folder / "Cam3").size()), folder / "Cam3");
+        EXPECT_EQ(moment.reference.time - moment.other.time, 273605); // 3 days 4 h 5 s
+    }
+    EXPECT_TRUE(answers[2].evidence.empty());
+}
+
 // A camera that shot something else entirely gets no shift, and the others still do.
 TEST(ClockMatching, CameraWithNothingInCommonIsUnknown) {
     const TempDir folder;

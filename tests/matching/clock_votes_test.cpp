@@ -104,5 +104,41 @@ TEST(ClockVotes, RivalBelowHalfTheWeightIsOutvoted) {
     EXPECT_EQ(*answer.shift, 0);
 }
 
+// The moments shown for an answer: its peak's strongest where the votes give a shift (never a
+// heavier stray beside it), else the strongest of all, so that a person sees why not.
+TEST(ClockVotes, StrongestVotesBehindTheAnswer) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row {
+        const char* what;
+        std::vector<ClockVote> votes;
+        std::size_t count;
+        std::vector<double> weights; // of the votes chosen, in order
+    };
+    const Row rows[] = {
+        {"the peak's strongest, not the heavier stray",
+         {{10, 5}, {11, 7}, {10, 6}, {10, 4}, {500, 9}},
+         3,
+         {7, 6, 5}},
+        {"fewer in the peak than asked", {{10, 1}, {10, 2}, {10, 3}, {900, 0.5}}, 5, {3, 2, 1}},
+        {"too few for a shift: the strongest of all", {{40, 1}, {41, 3}, {900, 2}}, 3, {3, 2, 1}},
+        {"two rival peaks: the strongest of both",
+         {{0, 2}, {0, 2.1}, {0, 2.2}, {60, 3.2}},
+         2,
+         {3.2, 2.2}},
+        {"votes without weight or number are never shown",
+         {{5, 1}, {5, 2}, {5, 3}, {900, 0}, {nan, 9}},
+         4,
+         {3, 2, 1}},
+        {"no votes", {}, 3, {}},
+    };
+    for (const Row& row : rows) {
+        std::vector<double> weights;
+        for (const ClockVote& vote : StrongestVotes(row.votes, row.count)) {
+            weights.push_back(vote.weight);
+        }
+        EXPECT_EQ(weights, row.weights) << row.what;
+    }
+}
+
 } // namespace
 } // namespace stampwright

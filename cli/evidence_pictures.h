@@ -1,0 +1,18 @@
+#pragma once
+
+#include "clock_matching.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace stampwright::cli {
+
+// --evidence: for each camera after the first, its answer's moments as FOLDER/STEM-1.jpg,
+// -2.jpg, ..., strongest first, replacing files of those names and touching no other. A
+// picture that cannot be made, and a camera with no moment to show, get a line on `errors`.
+// False when any picture could not be made.
+bool WriteEvidence(const std::string& folder, const std::vector<CameraFiles>& cameras,
+                   const std::vector<ClockAnswer>& answers, std::FILE* errors);
+
+} // namespace stampwright::cli

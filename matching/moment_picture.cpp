@@ -1,0 +1,105 @@
+#include "moment_picture.h"
+
+#include "isolated_call.h"
+#include "jpeg_decoding.h"
+#include "jpeg_encoding.h"
+#include "side_by_side.h"
+#include "time_stamp.h"
+#include "worker_memory.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace stampwright {
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(30);
+constexpr std::size_t kHeaderBytes = 2 * sizeof(std::int32_t);
+constexpr std::size_t kMostWireBytes =
+    kHeaderBytes + std::size_t{3} * kEvidenceHeight * kWidestEvidence;
+constexpr int kQuality = 85;
+
+// The photo decoded in colour at evidence size; empty where it cannot be.
+cv::Mat DecodeForEvidence(const std::string& path) {
+    const std::optional<std::string> content = ReadRegularFile(path);
+    if (!content) {
+        return {};
+    }
+    const cv::Mat reduced = DecodeReducedJpeg(*content, JpegColours::Colour, [](cv::Size size) {
+        return size.height >= kEvidenceHeight || size.width >= kWidestEvidence;
+    });
+    return reduced.empty() ? reduced : AtEvidenceSize(reduced);
+}
+
+// The picture as bytes over the worker's pipe: width and height, then the rows.
+std::string PictureToWire(const cv::Mat& picture) {
+    if (picture.empty()) {
+        return {};
+    }
+    const std::int32_t size[2] = {picture.cols, picture.rows};
+    std::string wire(reinterpret_cast<const char*>(size), kHeaderBytes);
+    const cv::Mat packed = picture.isContinuous() ? picture : picture.clone();
+    wire.append(reinterpret_cast<const char*>(packed.data), packed.total() * packed.elemSize());
+    return wire;
+}
+
+// Empty for bytes no PictureToWire of an evidence-sized picture wrote.
+cv::Mat PictureFromWire(std::string_view wire) {
+    std::int32_t size[2] = {0, 0};
+    if (wire.size() < kHeaderBytes) {
+        return {};
+    }
+    std::memcpy(size, wire.data(), kHeaderBytes);
+    if (size[0] <= 0 || size[1] <= 0 || size[0] > kWidestEvidence || size[1] > kEvidenceHeight ||
+        wire.size() != kHeaderBytes + std::size_t{3} * size[0] * size[1]) {
+        return {};
+    }
+    cv::Mat picture(size[1], size[0], CV_8UC3);
+    std::memcpy(picture.data, wire.data() + kHeaderBytes, wire.size() - kHeaderBytes);
+    return picture;
+}
+
+// Photos are hostile like any other input: a decoder that crashes or hangs costs the picture.
+cv::Mat DecodeIsolated(const std::string& path) {
+    const std::optional<std::string> wire = RunIsolated(
+        [&path] {
+            LimitWorkerMemory();
+            return PictureToWire(DecodeForEvidence(path));
+        },
+        kPatience, kMostWireBytes);
+    return wire ? PictureFromWire(*wire) : cv::Mat();
+}
+
+std::string FileName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+MomentPicture DrawMoment(const MomentFiles& moment) {
+    const cv::Mat left = DecodeIsolated(moment.reference.path);
+    const cv::Mat right = DecodeIsolated(moment.other.path);
+    for (const auto& [picture, file] :
+         {std::pair{&left, &moment.reference}, std::pair{&right, &moment.other}}) {
+        if (picture->empty()) {
+            return {{}, file->path + " can no longer be decoded as a JPEG photo; has it changed?"};
+        }
+    }
+    const std::optional<std::string> jpeg = EncodeJpeg(
+        SideBySide({left, FileName(moment.reference.path), FormatLocalTime(moment.reference.time)},
+                   {right, FileName(moment.other.path), FormatLocalTime(moment.other.time)}),
+        kQuality);
+    if (!jpeg) {
+        return {{},
+                "the picture of " + moment.reference.path + " and " + moment.other.path +
+                    " could not be encoded"};
+    }
+    return {*jpeg, {}};
+}
+
+} // namespace stampwright

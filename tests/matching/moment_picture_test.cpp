@@ -1,0 +1,141 @@
+#include "file_fixture.h"
+#include "moment_picture.h"
+#include "side_by_side.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <string>
+#include <vector>
+
+namespace stampwright {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+// A photo whose colour says which one it is, with some detail so that it is no flat block.
+std::string ColourPhoto(cv::Size size, const cv::Scalar& colour) {
+    cv::Mat photo(size, CV_8UC3, colour);
+    cv::circle(photo, {size.width / 3, size.height / 2}, std::min(size.width, size.height) / 5,
+               colour * 0.5, cv::FILLED);
+    std::vector<unsigned char> jpeg;
+    cv::imencode(".jpg", photo, jpeg, {cv::IMWRITE_JPEG_QUALITY, 95});
+    return std::string(jpeg.begin(), jpeg.end());
+}
+
+cv::Scalar MeanColour(const cv::Mat& picture) {
+    return cv::mean(picture);
+}
+
+void ExpectNear(const cv::Scalar& seen, const cv::Scalar& expected, const std::string& what) {
+    for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_NEAR(seen[channel], expected[channel], 6) << what << ", channel " << channel;
+    }
+}
+
+cv::Mat Decoded(const std::string& jpeg) {
+    return cv::imdecode(std::vector<unsigned char>(jpeg.begin(), jpeg.end()), cv::IMREAD_COLOR);
+}
+
+// Both photos at one height (or, for a panorama, the widest width), the reference camera's on
+// the left: each half looks like its own photo, and each caption band carries writing.
+TEST(MomentPicture, BothPhotosSideBySideAtOneHeight) {
+    const cv::Size portrait(300, 400);
+    const cv::Scalar blue(200, 60, 30);
+    const cv::Scalar red(40, 50, 210);
+    struct Row {
+        const char* what;
+        cv::Size reference;
+        cv::Size shown; // the reference photo's size in the picture
+    };
+    const Row rows[] = {
+        {"small, scaled up", {400, 300}, {800, 600}},
+        {"twelve megapixels, decoded small", {4000, 3000}, {800, 600}},
+        {"exactly the height", {900, 600}, {900, 600}},
+        {"a panorama, as wide as allowed", {4800, 600}, {1200, 150}},
+    };
+    for (const Row& row : rows) {
+        const TempDir folder;
+        WriteFile(folder / "left.jpg", ColourPhoto(row.reference, blue), 0);
+        WriteFile(folder / "right.jpg", ColourPhoto(portrait, red), 0);
+        const cv::Mat source[] = {Decoded(ReadFile(folder / "left.jpg")),
+                                  Decoded(ReadFile(folder / "right.jpg"))};
+
+        const MomentPicture picture =
+            DrawMoment({{folder / "left.jpg", 1717250400}, {folder / "right.jpg", 1717250263}});
+        ASSERT_EQ(picture.error, "") << row.what;
+        const cv::Mat drawn = Decoded(picture.jpeg);
+        ASSERT_FALSE(drawn.empty()) << row.what;
+        const int rightWidth = 450; // the portrait at full height
+        EXPECT_EQ(drawn.cols, row.shown.width + kEvidenceGap + rightWidth) << row.what;
+        EXPECT_GT(drawn.rows, kEvidenceHeight + 40) << row.what << ": room for two lines";
+        EXPECT_LT(drawn.rows, kEvidenceHeight + 120) << row.what;
+
+        const cv::Mat left = drawn(cv::Rect({0, 0}, row.shown));
+        const cv::Mat right =
+            drawn(cv::Rect(drawn.cols - rightWidth, 0, rightWidth, kEvidenceHeight));
+        ExpectNear(MeanColour(left), MeanColour(source[0]), std::string(row.what) + ", left");
+        ExpectNear(MeanColour(right), MeanColour(source[1]), std::string(row.what) + ", right");
+        const int bandTop = kEvidenceHeight;
+        for (const cv::Rect& band :
+             {cv::Rect(0, bandTop, row.shown.width, drawn.rows - bandTop),
+              cv::Rect(drawn.cols - rightWidth, bandTop, rightWidth, drawn.rows - bandTop)}) {
+            double darkest = 0;
+            cv::Mat grey;
+            cv::cvtColor(drawn(band), grey, cv::COLOR_BGR2GRAY);
+            cv::minMaxLoc(grey, &darkest);
+            EXPECT_LT(darkest, 100) << row.what << ": a caption is written under each photo";
+        }
+    }
+}
+
+// A grey JPEG, as some cameras write them, written the way they are.
+std::string GreyPhoto(cv::Size size) {
+    std::vector<unsigned char> jpeg;
+    cv::imencode(".jpg", cv::Mat(size, CV_8UC1, cv::Scalar(128)), jpeg);
+    return std::string(jpeg.begin(), jpeg.end());
+}
+
+// Names of any length and bytes, a grey photo and one a single pixel wide still give a
+// picture with room for the captions.
+TEST(MomentPicture, OddNamesAndSizesStillDraw) {
+    const TempDir folder;
+    const std::string longName = std::string(180, 'x') + "\xc3\xa9\n\x01.jpg";
+    WriteFile(folder / longName, GreyPhoto({640, 480}), 0);
+    WriteFile(folder / "thin.jpg", ColourPhoto({1, 300}, {90, 90, 160}), 0);
+
+    const MomentPicture picture =
+        DrawMoment({{folder / longName, 1717250400}, {folder / "thin.jpg", -5}});
+    ASSERT_EQ(picture.error, "");
+    const cv::Mat drawn = Decoded(picture.jpeg);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_GE(drawn.cols, 800 + kEvidenceGap + 100);
+}
+
+// A photo that is gone, or was replaced by something no JPEG decoder reads since it was
+// matched, gives a message naming it instead of a picture.
+TEST(MomentPicture, PhotoThatCannotBeDecodedAgainIsNamed) {
+    const TempDir folder;
+    WriteFile(folder / "good.jpg", ColourPhoto({400, 300}, {90, 160, 90}), 0);
+    WriteFile(folder / "changed.jpg", std::string(4000, '\xd8'), 0);
+    struct Row {
+        MomentFiles moment;
+        std::string named;
+    };
+    const Row rows[] = {
+        {{{folder / "gone.jpg", 0}, {folder / "good.jpg", 0}}, folder / "gone.jpg"},
+        {{{folder / "good.jpg", 0}, {folder / "changed.jpg", 0}}, folder / "changed.jpg"},
+        {{{folder / "good.jpg", 0}, {folder.Path().string(), 0}}, folder.Path().string()},
+    };
+    for (const Row& row : rows) {
+        const MomentPicture picture = DrawMoment(row.moment);
+        EXPECT_EQ(picture.jpeg, "") << row.named;
+        EXPECT_EQ(picture.error.rfind(row.named + " ", 0), 0u) << picture.error;
+    }
+}
+
+} // namespace
+} // namespace stampwright
