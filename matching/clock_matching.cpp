@@ -46,7 +46,8 @@ PhotosPerCamera(std::size_t cameras, const std::vector<ReadPhoto>& photos,
 } // namespace
 
 std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
-                                     const PhotoFeatureReader& read) {
+                                     const PhotoFeatureReader& read,
+                                     const std::vector<CameraTrueTime>& trueTimes) {
     if (cameras.size() < 2) {
         return {}; // no camera to match against the reference: spare reading its photos
     }
@@ -64,10 +65,14 @@ std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
     for (int first = 0; first < count; ++first) {
         names.push_back(cameras[static_cast<std::size_t>(first)].name);
         for (int second = first + 1; second < count; ++second) {
+            std::vector<ClockVote> votes =
+                PhotoMomentVotes(perCamera[static_cast<std::size_t>(first)],
+                                 perCamera[static_cast<std::size_t>(second)]);
+            if (trueTimes.size() == cameras.size())
+                AddTrueTimeVotes(votes, trueTimes[static_cast<std::size_t>(first)],
+                                 trueTimes[static_cast<std::size_t>(second)]);
             pairs.At(first, second) =
-                AnswerFromVotes(PhotoMomentVotes(perCamera[static_cast<std::size_t>(first)],
-                                                 perCamera[static_cast<std::size_t>(second)]),
-                                cameras[static_cast<std::size_t>(first)].name);
+                AnswerFromVotes(std::move(votes), cameras[static_cast<std::size_t>(first)].name);
         }
     }
     return AnswersThroughLoops(pairs, names);
