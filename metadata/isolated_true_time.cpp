@@ -1,37 +1,16 @@
 #include "isolated_true_time.h"
 
 #include "isolated_call.h"
+#include "reading_process.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <sys/resource.h>
+#include <string>
+#include <utility>
 
 namespace stampwright {
 namespace {
 
 constexpr std::size_t kMostAnswerBytes = 256;
-constexpr rlim_t kReadingMemory = rlim_t{2} << 30;
-
-// The address sanitizer reserves far more address space than any such limit allows.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kLimitMemory = false;
-#elif defined(__has_feature)
-constexpr bool kLimitMemory = !__has_feature(address_sanitizer);
-#else
-constexpr bool kLimitMemory = true;
-#endif
-
-// As the shooting-time workers do: libraries that turn a count of seconds into calendar fields
-// with the process's zone then give the camera's own fields, the same the time reader gives.
-void PrepareCopy() {
-    ::setenv("TZ", "UTC0", 1);
-    ::tzset();
-    if (kLimitMemory) {
-        const rlimit memory{kReadingMemory, kReadingMemory};
-        ::setrlimit(RLIMIT_AS, &memory);
-    }
-}
 
 std::string ToWire(const std::optional<TrueTimeReading>& reading) {
     if (!reading)
@@ -75,7 +54,7 @@ IsolatedTrueTimeReader::IsolatedTrueTimeReader(std::unique_ptr<TrueTimeReader> i
 std::optional<TrueTimeReading> IsolatedTrueTimeReader::Read(const std::string& path) {
     const std::optional<std::string> wire = RunIsolated(
         [&] {
-            PrepareCopy();
+            PrepareReadingProcess();
             return ToWire(m_inner->Read(path));
         },
         m_patience, kMostAnswerBytes);

@@ -5,7 +5,6 @@
 
 #include <ctime>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,19 +47,11 @@ void GpsPhoto(const std::string& path, TimeValue shot, TimeValue zone, TimeValue
     WriteExifTags(path, tags);
 }
 
-Program MatchClocks(const std::vector<std::string>& folders) {
+// The answers of --match-clocks over the folders, the reference's first.
+Program MatchClocks(const TempDir& reference, const TempDir& other) {
     const TempDir here;
-    std::vector<std::string> arguments = {"--match-clocks"};
-    arguments.insert(arguments.end(), folders.begin(), folders.end());
-    return RunProgram(arguments, "", here.Path(), here.Path());
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
+    return RunProgram({"--match-clocks", reference.Path().string(), other.Path().string()}, "",
+                      here.Path(), here.Path());
 }
 
 // Two cameras whose photos share no moment but both carry GPS time, in Tokyo: the first 3 s
@@ -80,12 +71,11 @@ TEST(MatchClocksTrueTime, GpsPhotosInEveryCamera) {
                                            {"Exif.GPSInfo.GPSDateStamp", "2024:06:01"},
                                            {"Exif.GPSInfo.GPSTimeStamp", "25/0 61/1 61/1"}});
 
-    const Program run = MatchClocks({first.Path().string(), second.Path().string()});
+    const Program run = MatchClocks(first, second);
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(Lines(run.output),
-              (std::vector<std::string>{
-                  second.Path().string() + ": --shift -0:02:17 (7 moments, spread 0 s)",
-                  first.Path().string() + ": --shift +0:00:03 to true time (GPS, 3 photos)"}));
+    EXPECT_EQ(run.output, second.Path().string() + ": --shift -0:02:17 (7 moments, spread 0 s)\n" +
+                              first.Path().string() +
+                              ": --shift +0:00:03 to true time (GPS, 3 photos)\n");
 }
 
 // Only the second camera has GPS, and its photos name no zone: the program's own zone (UTC in
@@ -102,15 +92,16 @@ TEST(MatchClocksTrueTime, ReferenceWithoutGpsGoesThroughAnotherCamera) {
     for (std::size_t index = 0; index < shots.size(); ++index)
         GpsPhoto(fast.files[index].path, shots[index].trueTime, 0, 137, "");
 
-    const Program run = MatchClocks({first.Path().string(), second.Path().string()});
+    const Program run = MatchClocks(first, second);
     EXPECT_EQ(run.status, 0) << run.errors;
-    const std::vector<std::string> lines = Lines(run.output);
-    ASSERT_EQ(lines.size(), 2u) << run.output;
-    EXPECT_EQ(lines[0].rfind(second.Path().string() + ": --shift -0:02:22 (8 moments", 0), 0u)
-        << lines[0];
-    EXPECT_EQ(lines[1], first.Path().string() +
-                            ": --shift +0:00:05 to true time (GPS, 8 photos, through " +
-                            second.Path().string() + ")");
+    const std::string shift = second.Path().string() + ": --shift -0:02:22 (8 moments, spread ";
+    const std::string trueTime = first.Path().string() +
+                                 ": --shift +0:00:05 to true time (GPS, 8 photos, through " +
+                                 second.Path().string() + ")\n";
+    // The made event's moments agree to within a second.
+    EXPECT_TRUE(run.output == shift + "0 s)\n" + trueTime ||
+                run.output == shift + "1 s)\n" + trueTime)
+        << run.output;
 }
 
 // A phone in Tokyo: its movies carry their zone and their photos none, so the photos take the
@@ -127,15 +118,12 @@ TEST(MatchClocksTrueTime, PhoneMoviesLendTheirZoneToPhotos) {
     }
     WriteFile(other / "plain.jpg", EmptyJpeg(), kStart);
 
-    const Program run = MatchClocks({phone.Path().string(), other.Path().string()});
+    const Program run = MatchClocks(phone, other);
     EXPECT_EQ(run.status, 1) << run.errors;
-    EXPECT_EQ(Lines(run.output),
-              (std::vector<std::string>{
-                  other.Path().string() + ": unknown (no moment in common with " +
-                      phone.Path().string() + ")",
-                  phone.Path().string() +
-                      ": --shift +0:00:00 to true time (GPS and phone time, 2 photos and 2 "
-                      "movies)"}));
+    EXPECT_EQ(run.output, other.Path().string() + ": unknown (no moment in common with " +
+                              phone.Path().string() + ")\n" + phone.Path().string() +
+                              ": --shift +0:00:00 to true time (GPS and phone time, 2 photos "
+                              "and 2 movies)\n");
 }
 
 // GPS photos an hour apart in two equal groups cannot tell the reference's true time, and say
@@ -148,13 +136,12 @@ TEST(MatchClocksTrueTime, ContradictingGpsPhotosAreUnknown) {
                  index < 3 ? 0 : kHour, "+00:00");
     WriteFile(second / "plain.jpg", EmptyJpeg(), kStart);
 
-    const Program run = MatchClocks({first.Path().string(), second.Path().string()});
+    const Program run = MatchClocks(first, second);
     EXPECT_EQ(run.status, 1) << run.errors;
-    const std::vector<std::string> lines = Lines(run.output);
-    ASSERT_EQ(lines.size(), 2u) << run.output;
-    EXPECT_EQ(lines[1], first.Path().string() +
-                            ": true time unknown (two shifts 3600 s apart fit the moments in "
-                            "common with true time almost equally well)");
+    EXPECT_EQ(run.output, second.Path().string() + ": unknown (no moment in common with " +
+                              first.Path().string() + ")\n" + first.Path().string() +
+                              ": true time unknown (two shifts 3600 s apart fit the moments in "
+                              "common with true time almost equally well)\n");
 }
 
 } // namespace

@@ -2,14 +2,14 @@
 #include "isolated_true_time.h"
 #include "made_metadata.h"
 #include "metadata_reader.h"
+#include "misbehaviour.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -171,13 +171,7 @@ TEST(TrueTimeReading, OtherFilesGiveNothing) {
 class Misbehaving : public TrueTimeReader {
 public:
     std::optional<TrueTimeReading> Read(const std::string& path) override {
-        if (path == "hang")
-            for (;;)
-                ::pause();
-        if (path == "crash")
-            std::abort();
-        if (path == "throw")
-            throw std::bad_alloc();
+        testing::MisbehaveOn(path);
         TrueTimeReading reading{TrueTimeSource::Phone, kWallClock, kGpsTime, -(9 * 3600 + 30 * 60)};
         if (path == "no zone")
             reading = {TrueTimeSource::Gps, kWallClock, kGpsTime, std::nullopt};
