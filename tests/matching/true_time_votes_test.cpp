@@ -1,3 +1,4 @@
+#include "file_fixture.h"
 #include "true_time_votes.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,25 @@ TEST(TrueTimeVotes, WithoutAnyZoneTheProgramsOwnZoneAtTheShotDecides) {
     const CameraTrueTime wrongZone = TrueTimeOfCamera(readings, [](TimeValue) { return 0; });
     ASSERT_TRUE(wrongZone.answer.shift);
     EXPECT_EQ(*wrongZone.answer.shift, -5 - 2 * kHour); // the clock read against UTC
+}
+
+// The program's own zone is read with its rules at each shot's instant: a summer photo and a
+// winter photo in Berlin, neither naming its zone, both tell a clock that is right.
+TEST(TrueTimeVotes, TheProgramsOwnZoneFollowsItsDaylightSavingRules) {
+    const testing::ScopedTimeZone berlin("Europe/Berlin");
+    EXPECT_EQ(LocalZoneAt(testing::Utc(2024, 3, 31, 0, 59, 59)), kHour);
+    EXPECT_EQ(LocalZoneAt(testing::Utc(2024, 3, 31, 1, 0, 0)), 2 * kHour);
+    const auto photo = [](int month, int zone) {
+        TrueTimeReading reading;
+        reading.utc = At(2024, month, 10, 10, 0, 0);
+        reading.wallClock = At(2024, month, 10, 10 + zone, 0, 0);
+        return reading;
+    };
+    const CameraTrueTime camera =
+        TrueTimeOfCamera({photo(1, 1), photo(7, 2), photo(12, 1), photo(8, 2)});
+    ASSERT_TRUE(camera.answer.shift) << camera.answer.unknownReason;
+    EXPECT_EQ(*camera.answer.shift, 0);
+    EXPECT_EQ(camera.answer.Spread(), 0);
 }
 
 // GPS photos that contradict each other, or too few of them, tell nothing: never a confident
