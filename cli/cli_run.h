@@ -4,6 +4,7 @@
 #include "file_system.h"
 #include "recorded_time.h"
 #include "time_stamp.h"
+#include "true_time.h"
 
 #include <cstdio>
 
@@ -28,6 +29,7 @@ struct CliServices {
     std::string journalFolder;
     RecordedTimeReader* recordedTimes = nullptr; // shooting times; needed for --time-from
                                                  // shot and --set-times
+    TrueTimeReader* trueTimes = nullptr; // GPS and phone time, for --match-clocks' last line
 };
 
 // One whole run: header, then one piece per listed file, written to `output` in large blocks

@@ -1,6 +1,7 @@
 #include "cli_run.h"
 #include "isolated_features.h"
 #include "isolated_reader.h"
+#include "isolated_true_time.h"
 #include "match_clocks_command.h"
 #include "metadata_reader.h"
 #include "posix_file_system.h"
@@ -55,7 +56,9 @@ int main(int argc, char** argv) {
     stampwright::IsolatedReader recordedTimes(std::make_unique<stampwright::MetadataReader>(),
                                               std::chrono::seconds(10),
                                               static_cast<int>(std::clamp(processors, 1L, 16L)));
-    const CliServices services{fileSystem, now, journals, &recordedTimes};
+    stampwright::IsolatedTrueTimeReader trueTimes(
+        std::make_unique<stampwright::MetadataTrueTimeReader>());
+    const CliServices services{fileSystem, now, journals, &recordedTimes, &trueTimes};
     if (options.action == CliAction::MatchClocks)
         return MatchClocksCommand(options, streams, services,
                                   stampwright::ReadPhotoFeaturesIsolated);

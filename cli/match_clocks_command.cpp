@@ -4,6 +4,7 @@
 #include "evidence_folder.h"
 #include "evidence_pictures.h"
 #include "progress_line.h"
+#include "true_time_line.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -140,18 +141,28 @@ int MatchClocksCommand(const CliOptions& options, const CliStreams& streams,
     ProgressLine timing(streams.errors, streams.showProgress, total, "files timed");
     const std::vector<CameraFiles> cameras =
         TimedCameras(options.paths, *paths, options, services, timing);
+    std::vector<CameraTrueTime> trueTimes;
+    if (services.trueTimes != nullptr) {
+        ProgressLine reading(streams.errors, streams.showProgress, total,
+                             "files read for true time");
+        trueTimes = ReadTrueTimes(cameras, *services.trueTimes, reading);
+    }
     ProgressLine examining(streams.errors, streams.showProgress, total, "files examined");
     std::size_t examined = 0;
-    const std::vector<ClockAnswer> answers = MatchClocks(cameras, [&](const std::string& path) {
-        std::optional<PhotoFeatures> features = readFeatures(path);
-        examining.Update(++examined);
-        return features;
-    });
+    const std::vector<ClockAnswer> answers = MatchClocks(
+        cameras,
+        [&](const std::string& path) {
+            std::optional<PhotoFeatures> features = readFeatures(path);
+            examining.Update(++examined);
+            return features;
+        },
+        trueTimes);
     bool allKnown = true;
     for (std::size_t camera = 1; camera < cameras.size(); ++camera) {
         PrintAnswer(streams.output, cameras[camera].name, answers[camera - 1]);
         allKnown = allKnown && answers[camera - 1].shift.has_value();
     }
+    PrintTrueTimeLine(streams.output, cameras, trueTimes, answers);
     if (std::fflush(streams.output) != 0 || std::ferror(streams.output)) {
         std::fprintf(streams.errors, "stampwright-cli: could not write the answers: %s\n",
                      std::string(ErrorText(errno)).c_str());

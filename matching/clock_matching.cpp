@@ -62,7 +62,8 @@ std::vector<MomentFiles> EvidenceOf(const std::vector<ClockVote>& votes) {
 } // namespace
 
 std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
-                                     const PhotoFeatureReader& read) {
+                                     const PhotoFeatureReader& read,
+                                     const std::vector<CameraTrueTime>& trueTimes) {
     if (cameras.size() < 2) {
         return {}; // no camera to match against the reference: spare reading its photos
     }
@@ -87,6 +88,9 @@ std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
             if (first == 0) {
                 withReference[static_cast<std::size_t>(second)] = votes;
             }
+            if (trueTimes.size() == cameras.size())
+                AddTrueTimeVotes(votes, trueTimes[static_cast<std::size_t>(first)],
+                                 trueTimes[static_cast<std::size_t>(second)]);
             pairs.At(first, second) =
                 AnswerFromVotes(std::move(votes), cameras[static_cast<std::size_t>(first)].name);
         }

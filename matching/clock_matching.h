@@ -4,6 +4,7 @@
 #include "moment_files.h"
 #include "photo_features.h"
 #include "time_stamp.h"
+#include "true_time_votes.h"
 
 #include <functional>
 #include <optional>
@@ -26,7 +27,10 @@ using PhotoFeatureReader = std::function<std::optional<PhotoFeatures>(const std:
 // one answer per camera after the first, in order. Every pair of cameras is matched, so that
 // cameras check each other in loops. A file that is no readable photo gives no vote. Each
 // answer carries the strongest moments its camera shares directly with the reference.
+// `trueTimes`, where given, holds each camera's clock against true time, in the same order:
+// two cameras that both know it vote with that too.
 std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
-                                     const PhotoFeatureReader& read = ReadPhotoFeatures);
+                                     const PhotoFeatureReader& read = ReadPhotoFeatures,
+                                     const std::vector<CameraTrueTime>& trueTimes = {});
 
 } // namespace stampwright

@@ -2,6 +2,7 @@
 
 #include "movie_times.h"
 #include "photo_times.h"
+#include "photo_true_time.h"
 
 #include <algorithm>
 #include <array>
@@ -44,26 +45,50 @@ bool IsIsoMovie(const std::string& path) {
            brand != "avif" && brand != "crx ";
 }
 
-} // namespace
+// A FIFO or a device would make either library wait or read forever.
+bool IsRegularFile(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
 
-MetadataReader::MetadataReader() {
+bool HasMovieExtension(const std::string& path) {
+    const std::string extension = LowerExtension(path);
+    return std::find(kMovieExtensions.begin(), kMovieExtensions.end(), extension) !=
+           kMovieExtensions.end();
+}
+
+void SetUpOnce() {
     static std::once_flag once;
     std::call_once(once, SetUpPhotoReading);
 }
 
+} // namespace
+
+MetadataReader::MetadataReader() {
+    SetUpOnce();
+}
+
 std::optional<RecordedTime> MetadataReader::Read(const std::string& path) {
-    // A FIFO or a device would make either library wait or read forever.
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (!IsRegularFile(path))
         return std::nullopt;
-    const std::string extension = LowerExtension(path);
-    if (std::find(kMovieExtensions.begin(), kMovieExtensions.end(), extension) !=
-        kMovieExtensions.end())
+    if (HasMovieExtension(path))
         return ReadMovieTime(path);
     std::optional<RecordedTime> time = ReadPhotoTime(path);
     if (!time && IsIsoMovie(path))
         time = ReadMovieTime(path);
     return time;
+}
+
+MetadataTrueTimeReader::MetadataTrueTimeReader() {
+    SetUpOnce();
+}
+
+std::optional<TrueTimeReading> MetadataTrueTimeReader::Read(const std::string& path) {
+    if (!IsRegularFile(path))
+        return std::nullopt;
+    if (HasMovieExtension(path) || IsIsoMovie(path))
+        return ReadPhoneMovieTrueTime(path);
+    return ReadPhotoTrueTime(path);
 }
 
 } // namespace stampwright

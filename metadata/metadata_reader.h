@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recorded_time.h"
+#include "true_time.h"
 
 namespace stampwright {
 
@@ -11,6 +12,15 @@ class MetadataReader : public RecordedTimeReader {
 public:
     MetadataReader();
     std::optional<RecordedTime> Read(const std::string& path) override;
+};
+
+// What photos' GPS time and phones' movies say about their camera's clock against true time,
+// the files sent to each library as MetadataReader sends them. A damaged or hostile file
+// gives nothing.
+class MetadataTrueTimeReader : public TrueTimeReader {
+public:
+    MetadataTrueTimeReader();
+    std::optional<TrueTimeReading> Read(const std::string& path) override;
 };
 
 } // namespace stampwright

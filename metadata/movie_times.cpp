@@ -78,24 +78,53 @@ std::string Narrow(const MediaInfoLib::String& text) {
     return narrow;
 }
 
-} // namespace
-
-std::optional<RecordedTime> ReadMovieTime(const std::string& path) {
+// The container's headers of the movie at `path`; false where it cannot be read.
+bool ReadHeaders(const std::string& path, MediaInfo& info) {
     const File file(path);
     if (file.Descriptor() < 0)
-        return std::nullopt;
-    MediaInfo info;
+        return false;
     // Only the container's headers are needed, and none of the text made for people: without
     // these the library spends twice as long on a small movie.
     info.Option(L"ParseSpeed", L"0");
     info.Option(L"ReadByHuman", L"0");
-    if (!Parse(info, file.Descriptor()))
+    return Parse(info, file.Descriptor());
+}
+
+std::string Field(MediaInfo& info, const wchar_t* field) {
+    return Narrow(info.Get(MediaInfoLib::Stream_General, 0, field));
+}
+
+// Header dates before the Unix epoch's end of 1970 are unset fields (the formats count from
+// 1904 or 1970), not a clock's reading.
+constexpr int kFirstHeaderYear = 1971;
+
+} // namespace
+
+std::optional<RecordedTime> ReadMovieTime(const std::string& path) {
+    MediaInfo info;
+    if (!ReadHeaders(path, info))
         return std::nullopt;
     for (const wchar_t* field : kFields) {
-        const std::optional<RecordedTime> time =
-            ParseRecordedTime(Narrow(info.Get(MediaInfoLib::Stream_General, 0, field)));
+        const std::optional<RecordedTime> time = ParseRecordedTime(Field(info, field));
         if (time)
             return time;
+    }
+    return std::nullopt;
+}
+
+std::optional<TrueTimeReading> ReadPhoneMovieTrueTime(const std::string& path) {
+    MediaInfo info;
+    if (!ReadHeaders(path, info))
+        return std::nullopt;
+    const std::string creation = Field(info, kFields[0]);
+    const std::optional<RecordedTime> wallClock = ParseRecordedTime(creation);
+    const std::optional<int> zone = ParseZoneAfterSeconds(creation);
+    if (!wallClock || !zone)
+        return std::nullopt;
+    for (const wchar_t* field : {L"Encoded_Date", L"Tagged_Date"}) {
+        std::optional<RecordedTime> utc = ParseRecordedTime(Field(info, field));
+        if (utc && utc->utc && utc->year >= kFirstHeaderYear)
+            return TrueTimeReading{TrueTimeSource::Phone, *wallClock, *utc, zone};
     }
     return std::nullopt;
 }

@@ -37,19 +37,22 @@ std::optional<RecordedTime> ReadPhotoTime(const std::string& path) {
         if (image.get() == nullptr)
             return std::nullopt;
         image->readMetadata();
-        std::optional<RecordedTime> time =
-            FirstTime(image->exifData(), "Exif.Photo.DateTimeOriginal");
-        for (const char* key :
-             {"Xmp.exif.DateTimeOriginal", "Xmp.photoshop.DateCreated", "Xmp.xmp.CreateDate"}) {
-            if (!time)
-                time = FirstTime(image->xmpData(), key);
-        }
-        if (time)
-            time->utc = false; // a camera's wall clock, whatever zone the tag names
-        return time;
+        return ShotTimeOf(*image);
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+std::optional<RecordedTime> ShotTimeOf(Exiv2::Image& image) {
+    std::optional<RecordedTime> time = FirstTime(image.exifData(), "Exif.Photo.DateTimeOriginal");
+    for (const char* key :
+         {"Xmp.exif.DateTimeOriginal", "Xmp.photoshop.DateCreated", "Xmp.xmp.CreateDate"}) {
+        if (!time)
+            time = FirstTime(image.xmpData(), key);
+    }
+    if (time)
+        time->utc = false; // a camera's wall clock, whatever zone the tag names
+    return time;
 }
 
 } // namespace stampwright

@@ -1,31 +1,18 @@
 #include "worker_process.h"
 
+#include "reading_process.h"
+
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
-#include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace stampwright {
 namespace {
-
-// A worker gets this much memory; a file that makes a library want more is given up on.
-constexpr rlim_t kWorkerMemory = rlim_t{2} << 30;
-
-// The address sanitizer reserves far more address space than any such limit allows.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kLimitMemory = false;
-#elif defined(__has_feature)
-constexpr bool kLimitMemory = !__has_feature(address_sanitizer);
-#else
-constexpr bool kLimitMemory = true;
-#endif
 
 // found, then year, month, day, hour, minute, second, utc
 using Answer = std::array<std::int32_t, 8>;
@@ -87,16 +74,7 @@ std::optional<RecordedTime> FromAnswer(const Answer& answer) {
 
 // The worker's whole life: a path in, an answer out, until the requests end.
 [[noreturn]] void Serve(RecordedTimeReader& inner, int requests, int answers) {
-    // Some formats record a count of seconds that the libraries turn into calendar fields with
-    // the process's zone (exiv2 does so for a Canon CRW's shooting time); the count is the
-    // camera's wall clock read as UTC. In UTC every such conversion gives the camera's own
-    // fields, and every zone rule stays with the engine, where the user's zone is known.
-    ::setenv("TZ", "UTC0", 1);
-    ::tzset();
-    if (kLimitMemory) {
-        const rlimit memory{kWorkerMemory, kWorkerMemory};
-        ::setrlimit(RLIMIT_AS, &memory);
-    }
+    PrepareReadingProcess();
     constexpr std::chrono::milliseconds kNoLimit{-1};
     std::string path;
     for (std::uint32_t length = 0; ReadAll(requests, &length, sizeof length);) {

@@ -149,6 +149,35 @@ TEST(ClockMatching, ReadsEachFileThroughTheGivenReader) {
     EXPECT_EQ(asked.size(), 8u);
 }
 
+CameraTrueTime TrueTimeOf(std::vector<double> shifts) {
+    CameraTrueTime camera;
+    std::vector<ClockVote> votes;
+    for (const double shift : shifts)
+        votes.push_back({shift, 1});
+    camera.answer = AnswerFromVotes(votes, "true time");
+    camera.peakShifts = std::move(shifts);
+    camera.gpsPhotos = camera.files = static_cast<int>(camera.peakShifts.size());
+    return camera;
+}
+
+// Cameras that both know their clocks against true time get their shift from that, even with
+// no photo in common, and pass it on to others in loops; a camera without it learns nothing.
+TEST(ClockMatching, TrueTimeVotesBetweenCamerasThatKnowIt) {
+    const TempDir folder;
+    const std::vector<CameraFiles> cameras = {
+        MakeCamera(folder, "Cam1", Reference(), Moments(0, 3)),
+        MakeCamera(folder, "Cam2", Fast(), Moments(4, 7)),
+        MakeCamera(folder, "Cam3", Reset(), Moments(0, 3)),
+        MakeCamera(folder, "Cam4", Fast(), Moments(8, 9)),
+    };
+    // Cam1 is 3 s slow, Cam2 134 s fast; Cam3 has no true time but shares Cam1's moments.
+    const std::vector<CameraTrueTime> trueTimes = {
+        TrueTimeOf({3, 3, 4}), TrueTimeOf({-134, -134, -134}), CameraTrueTime{}, TrueTimeOf({50})};
+    ExpectAnswers(
+        MatchClocks(cameras, ReadPhotoFeatures, trueTimes),
+        {{-137, 6, ""}, {273605, 4, ""}, {std::nullopt, 0, "no moment in common with Cam1"}});
+}
+
 // Only cameras after the reference get answers; with none there is nothing to read.
 TEST(ClockMatching, NoCameraAfterTheReferenceGivesNoAnswer) {
     const auto unread = [](const std::string& path) -> std::optional<PhotoFeatures> {

@@ -1,6 +1,7 @@
 #include "file_fixture.h"
 #include "isolated_reader.h"
 #include "metadata_reader.h"
+#include "misbehaviour.h"
 
 #include <cctype>
 #include <chrono>
@@ -71,13 +72,7 @@ TEST(RecordedTimeReading, DamagedAndHostileFilesGiveNothingQuickly) {
 class Misbehaving : public RecordedTimeReader {
 public:
     std::optional<RecordedTime> Read(const std::string& path) override {
-        if (path == "hang")
-            for (;;)
-                ::pause();
-        if (path == "crash")
-            std::abort();
-        if (path == "throw")
-            throw std::bad_alloc();
+        testing::MisbehaveOn(path);
         if (!path.empty() && std::isdigit(static_cast<unsigned char>(path.front())))
             return Numbered(std::stoi(path));
         return RecordedTime{2008, 7, 12, 15, 28, 2, path == "utc"};

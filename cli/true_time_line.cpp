@@ -1,0 +1,44 @@
+#include "true_time_line.h"
+
+#include "command_line.h"
+#include "reference_true_time.h"
+
+#include <optional>
+#include <string>
+
+namespace stampwright::cli {
+
+std::vector<CameraTrueTime> ReadTrueTimes(const std::vector<CameraFiles>& cameras,
+                                          TrueTimeReader& reader, ProgressLine& progress) {
+    std::vector<CameraTrueTime> trueTimes;
+    std::size_t done = 0;
+    for (const CameraFiles& camera : cameras) {
+        std::vector<TrueTimeReading> readings;
+        for (const TimedFile& file : camera.files) {
+            if (std::optional<TrueTimeReading> reading = reader.Read(file.path))
+                readings.push_back(*reading);
+            progress.Update(++done);
+        }
+        trueTimes.push_back(TrueTimeOfCamera(readings));
+    }
+    return trueTimes;
+}
+
+void PrintTrueTimeLine(std::FILE* output, const std::vector<CameraFiles>& cameras,
+                       const std::vector<CameraTrueTime>& trueTimes,
+                       const std::vector<ClockAnswer>& answers) {
+    std::vector<std::string> names;
+    for (const CameraFiles& camera : cameras)
+        names.push_back(camera.name);
+    const std::optional<ReferenceTrueTime> line = TrueTimeOfReference(trueTimes, answers, names);
+    if (!line)
+        return;
+    if (line->shift)
+        std::fprintf(output, "%s: --shift %s to true time (%s)\n", names.front().c_str(),
+                     FormatShift(*line->shift).c_str(), line->evidence.c_str());
+    else
+        std::fprintf(output, "%s: true time unknown (%s)\n", names.front().c_str(),
+                     line->unknownReason.c_str());
+}
+
+} // namespace stampwright::cli

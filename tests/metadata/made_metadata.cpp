@@ -1,0 +1,66 @@
+#include "made_metadata.h"
+
+#include <cstdint>
+#include <exiv2/exiv2.hpp>
+
+namespace stampwright::testing {
+namespace {
+
+// Seconds from 1904-01-01, where QuickTime counts from, to 1970-01-01.
+constexpr std::uint32_t kQuickTimeEpoch = 2082844800u;
+
+std::string BigEndian32(std::uint32_t value) {
+    std::string bytes(4, '\0');
+    for (int index = 0; index < 4; ++index)
+        bytes[static_cast<std::size_t>(index)] = static_cast<char>(value >> (24 - 8 * index));
+    return bytes;
+}
+
+std::string Atom(const std::string& type, const std::string& body) {
+    return BigEndian32(static_cast<std::uint32_t>(8 + body.size())) + type + body;
+}
+
+std::string MovieHeader(std::uint32_t created) {
+    const char unityMatrix[36] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,    0, 1,
+                                  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0};
+    return Atom("mvhd", std::string(4, '\0') + BigEndian32(created) + BigEndian32(created) +
+                            BigEndian32(1000) + BigEndian32(5000) + BigEndian32(0x00010000) +
+                            std::string("\x01\x00", 2) + std::string(10, '\0') +
+                            std::string(unityMatrix, sizeof unityMatrix) + std::string(24, '\0') +
+                            BigEndian32(2));
+}
+
+std::string CreationDateKey(const std::string& value) {
+    const std::string key = "com.apple.quicktime.creationdate";
+    const std::string handler = Atom("hdlr", std::string(8, '\0') + "mdta" + std::string(13, '\0'));
+    const std::string keys =
+        Atom("keys", std::string(4, '\0') + BigEndian32(1) +
+                         BigEndian32(static_cast<std::uint32_t>(8 + key.size())) + "mdta" + key);
+    const std::string utf8Text = BigEndian32(1) + BigEndian32(0) + value;
+    return Atom("meta",
+                handler + keys + Atom("ilst", Atom(BigEndian32(1), Atom("data", utf8Text))));
+}
+
+} // namespace
+
+std::string EmptyJpeg() {
+    return "\xFF\xD8\xFF\xD9";
+}
+
+void WriteExifTags(const std::string& path,
+                   const std::vector<std::pair<std::string, std::string>>& tags) {
+    const auto image = Exiv2::ImageFactory::open(path);
+    image->readMetadata();
+    Exiv2::ExifData& data = image->exifData();
+    for (const auto& [key, value] : tags)
+        data[key] = value;
+    image->writeMetadata();
+}
+
+std::string PhoneMovie(const std::string& creationDate, TimeValue headerUtc) {
+    const auto created = static_cast<std::uint32_t>(headerUtc + kQuickTimeEpoch);
+    return Atom("ftyp", std::string("qt  ") + BigEndian32(0) + "qt  ") +
+           Atom("moov", MovieHeader(created) + CreationDateKey(creationDate));
+}
+
+} // namespace stampwright::testing

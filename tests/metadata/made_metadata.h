@@ -1,0 +1,23 @@
+#pragma once
+
+#include "time_stamp.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace stampwright::testing {
+
+// The smallest JPEG exiv2 writes tags into: no picture, only its start and end.
+std::string EmptyJpeg();
+
+// Writes each tag, "Exif.GPSInfo.GPSTimeStamp" = "12/1 0/1 15/1" for example, into the photo
+// at `path` through exiv2, which reads each text as the tag's own type.
+void WriteExifTags(const std::string& path,
+                   const std::vector<std::pair<std::string, std::string>>& tags);
+
+// A QuickTime movie header as a phone writes it: its creation date key (`creationDate`, the
+// wall clock with its zone) and the movie header's time, `headerUtc`.
+std::string PhoneMovie(const std::string& creationDate, TimeValue headerUtc);
+
+} // namespace stampwright::testing
