@@ -1,0 +1,34 @@
+#pragma once
+
+#include "time_stamp.h"
+
+#include <string>
+#include <vector>
+
+namespace stampwright::testing {
+
+// Sounds and movies the tests make themselves, with known lags.
+
+// `seconds` of an event's sound at `rate`: bursts of noise of random loudness and length at
+// random gaps, none like another; `seed` picks the event.
+std::vector<float> EventSound(int seed, double seconds, int rate);
+
+// A beep of the same loudness every `period` seconds: a sound that repeats.
+std::vector<float> RepeatingSound(double period, double seconds, int rate);
+
+// `seconds` of steady noise at `level`, as a quiet room or wind gives.
+std::vector<float> Hiss(int seed, double seconds, int rate, float level);
+
+// `seconds` of `sound` from `from` on, at `gain`, with `hiss` of the same length added.
+std::vector<float> Heard(const std::vector<float>& sound, double from, double seconds, int rate,
+                         float gain, const std::vector<float>& hiss);
+
+std::vector<float> Joined(std::vector<float> first, const std::vector<float>& second);
+
+// Writes a movie with a tiny still picture track and, unless `sound` is empty, `sound` as its
+// stereo 16-bit sound track at `rate`; its container (.mov, .mkv) follows the name, its
+// recorded start is `start`.
+void WriteMovie(const std::string& path, const std::vector<float>& sound, int rate,
+                TimeValue start);
+
+} // namespace stampwright::testing
