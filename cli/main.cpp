@@ -1,6 +1,7 @@
 #include "cli_run.h"
 #include "isolated_features.h"
 #include "isolated_reader.h"
+#include "isolated_sound.h"
 #include "match_clocks_command.h"
 #include "metadata_reader.h"
 #include "posix_file_system.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     const CliServices services{fileSystem, now, journals, &recordedTimes};
     if (options.action == CliAction::MatchClocks)
         return MatchClocksCommand(options, streams, services,
-                                  stampwright::ReadPhotoFeaturesIsolated);
+                                  stampwright::ReadPhotoFeaturesIsolated,
+                                  stampwright::ReadMovieSoundIsolated);
     return RunCli(options, streams, services);
 }

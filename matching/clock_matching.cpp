@@ -3,6 +3,7 @@
 #include "camera_loops.h"
 #include "clock_votes.h"
 #include "photo_moments.h"
+#include "sound_moments.h"
 #include "visual_words.h"
 
 #include <cstddef>
@@ -43,10 +44,21 @@ PhotosPerCamera(std::size_t cameras, const std::vector<ReadPhoto>& photos,
     return perCamera;
 }
 
+// The votes of both cameras' photos and of their movies' sounds.
+std::vector<ClockVote> PairVotes(const CameraFiles& reference, const CameraFiles& other,
+                                 const std::vector<MomentPhoto>& referencePhotos,
+                                 const std::vector<MomentPhoto>& otherPhotos,
+                                 const SoundReader& readSound) {
+    std::vector<ClockVote> votes = PhotoMomentVotes(referencePhotos, otherPhotos);
+    const std::vector<ClockVote> heard = SoundMomentVotes(reference.files, other.files, readSound);
+    votes.insert(votes.end(), heard.begin(), heard.end());
+    return votes;
+}
+
 } // namespace
 
 std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
-                                     const PhotoFeatureReader& read) {
+                                     const PhotoFeatureReader& read, const SoundReader& readSound) {
     if (cameras.size() < 2) {
         return {}; // no camera to match against the reference: spare reading its photos
     }
@@ -65,8 +77,10 @@ std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
         names.push_back(cameras[static_cast<std::size_t>(first)].name);
         for (int second = first + 1; second < count; ++second) {
             pairs.At(first, second) =
-                AnswerFromVotes(PhotoMomentVotes(perCamera[static_cast<std::size_t>(first)],
-                                                 perCamera[static_cast<std::size_t>(second)]),
+                AnswerFromVotes(PairVotes(cameras[static_cast<std::size_t>(first)],
+                                          cameras[static_cast<std::size_t>(second)],
+                                          perCamera[static_cast<std::size_t>(first)],
+                                          perCamera[static_cast<std::size_t>(second)], readSound),
                                 cameras[static_cast<std::size_t>(first)].name);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clock_answer.h"
+#include "movie_sound.h"
 #include "photo_features.h"
 #include "time_stamp.h"
 
@@ -27,10 +28,16 @@ struct CameraFiles {
 // process. Nothing for a file that is no readable photo.
 using PhotoFeatureReader = std::function<std::optional<PhotoFeatures>(const std::string&)>;
 
-// Each camera's clock error against the first camera's, from the moments their photos share:
-// one answer per camera after the first, in order. Every pair of cameras is matched, so that
-// cameras check each other in loops. A file that is no readable photo gives no vote.
+// Turns a movie's path into its sound's trace; the seam where decoding can move into a worker
+// process. Nothing for a file without readable sound.
+using SoundReader = std::function<std::optional<SoundTrace>(const std::string&)>;
+
+// Each camera's clock error against the first camera's, from the moments their photos and
+// their movies' sounds share: one answer per camera after the first, in order. Every pair of
+// cameras is matched, so that cameras check each other in loops. A file that is no readable
+// photo, or no movie with readable sound, gives no vote.
 std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
-                                     const PhotoFeatureReader& read = ReadPhotoFeatures);
+                                     const PhotoFeatureReader& read = ReadPhotoFeatures,
+                                     const SoundReader& readSound = ReadMovieSound);
 
 } // namespace stampwright

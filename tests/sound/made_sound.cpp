@@ -1,5 +1,7 @@
 #include "made_sound.h"
 
+#include "file_fixture.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
@@ -17,6 +19,8 @@ namespace stampwright::testing {
 namespace {
 
 constexpr int kPictureSide = 16;
+constexpr int kMovieRate = 22050;
+constexpr double kEventSeconds = 120;
 constexpr int kSamplesInPacket = 1024;
 
 std::size_t Samples(double seconds, int rate) {
@@ -166,6 +170,15 @@ void WriteMovie(const std::string& path, const std::vector<float>& sound, int ra
     Check(av_write_trailer(movie), "trailer");
     avio_closep(&movie->pb);
     avformat_free_context(movie);
+}
+
+void MakeEventMovie(const std::string& path, const MovieShot& shot) {
+    const std::vector<float> event = EventSound(shot.event, kEventSeconds, kMovieRate);
+    const std::vector<float> hiss = Hiss(shot.event * 1000 + static_cast<int>(shot.start % 1000),
+                                         shot.seconds, kMovieRate, 0.01f);
+    WriteMovie(path, Heard(event, shot.from, shot.seconds, kMovieRate, shot.gain, hiss), kMovieRate,
+               shot.start);
+    SetModified(path, shot.start);
 }
 
 } // namespace stampwright::testing

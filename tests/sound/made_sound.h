@@ -31,4 +31,17 @@ std::vector<float> Joined(std::vector<float> first, const std::vector<float>& se
 void WriteMovie(const std::string& path, const std::vector<float>& sound, int rate,
                 TimeValue start);
 
+// A movie a camera made at an event: `seconds` of the event's sound from `from` seconds into
+// it, at `gain`, with a little hiss of its own, started at `start` by the camera's clock.
+struct MovieShot {
+    int event = 0;
+    double from = 0;
+    double seconds = 20;
+    TimeValue start = 0;
+    float gain = 1;
+};
+
+// Writes the movie to `path` (.mov or .mkv), its modification time its start as well.
+void MakeEventMovie(const std::string& path, const MovieShot& shot);
+
 } // namespace stampwright::testing
