@@ -16,12 +16,7 @@ namespace {
 using testing::EventSound;
 using testing::Heard;
 using testing::Hiss;
-
-SoundTrace Trace(const std::vector<float>& samples) {
-    TraceBuilder builder;
-    builder.Add(samples.data(), samples.size());
-    return builder.Take();
-}
+using testing::TraceOf;
 
 // Sounds by path, made at the rate they are heard at; remembers what was asked for.
 struct HeardSounds {
@@ -41,8 +36,8 @@ constexpr int kRate = kHearingRate;
 
 // `seconds` of event `event` from `from` on, as one camera heard it.
 SoundTrace Movie(int event, double from, double seconds) {
-    return Trace(Heard(EventSound(event, 90, kRate), from, seconds, kRate, 0.5f,
-                       Hiss(event + 100, seconds, kRate, 0.01f)));
+    return TraceOf(Heard(EventSound(event, 90, kRate), from, seconds, kRate, 0.5f,
+                         Hiss(event + 100, seconds, kRate, 0.01f)));
 }
 
 // The reference's movie starts at 1000 by its clock, the other's 12.5 s into the same sound

@@ -144,25 +144,29 @@ std::vector<float> Joined(std::vector<float> first, const std::vector<float>& se
     return first;
 }
 
+SoundTrace TraceOf(const std::vector<float>& samples) {
+    TraceBuilder builder;
+    builder.Add(samples.data(), samples.size());
+    return builder.Take();
+}
+
 void WriteMovie(const std::string& path, const std::vector<float>& sound, int rate,
                 TimeValue start) {
     AVFormatContext* movie = nullptr;
     Check(avformat_alloc_output_context2(&movie, nullptr, nullptr, path.c_str()), "container");
-    const AVStream* picture = AddPicture(*movie);
+    // Matroska takes no raw pictures; its movies are sound alone.
+    const bool matroska = std::string(movie->oformat->name).find("matroska") != std::string::npos;
+    const AVStream* picture = matroska ? nullptr : AddPicture(*movie);
     const AVStream* track = sound.empty() ? nullptr : AddSound(*movie, rate);
     const auto when = static_cast<std::time_t>(start);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S.000000Z", std::gmtime(&when));
     av_dict_set(&movie->metadata, "creation_time", stamp, 0);
     Check(avio_open(&movie->pb, path.c_str(), AVIO_FLAG_WRITE), "open");
-    AVDictionary* options = nullptr; // Matroska takes raw pictures only when asked to
-    av_dict_set(&options, "allow_raw_vfw", "1", 0);
-    const int header = avformat_write_header(movie, &options);
-    av_dict_free(&options);
-    Check(header, "header");
+    Check(avformat_write_header(movie, nullptr), "header");
     const auto seconds = std::max<std::int64_t>(1, static_cast<std::int64_t>(sound.size()) / rate);
     const std::string still(std::size_t{kPictureSide} * kPictureSide * 3, '\x80');
-    for (std::int64_t second = 0; second < seconds; ++second)
+    for (std::int64_t second = 0; picture != nullptr && second < seconds; ++second)
         WritePacket(*movie, *picture, still, second, 1, {1, 1});
     for (std::size_t from = 0; track != nullptr && from < sound.size(); from += kSamplesInPacket)
         WritePacket(*movie, *track, SoundBytes(sound, from), static_cast<std::int64_t>(from),

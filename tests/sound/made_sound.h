@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sound_trace.h"
 #include "time_stamp.h"
 
 #include <string>
@@ -25,9 +26,12 @@ std::vector<float> Heard(const std::vector<float>& sound, double from, double se
 
 std::vector<float> Joined(std::vector<float> first, const std::vector<float>& second);
 
-// Writes a movie with a tiny still picture track and, unless `sound` is empty, `sound` as its
-// stereo 16-bit sound track at `rate`; its container (.mov, .mkv) follows the name, its
-// recorded start is `start`.
+// The trace of samples at kHearingRate.
+SoundTrace TraceOf(const std::vector<float>& samples);
+
+// Writes a movie with, unless `sound` is empty, `sound` as its stereo 16-bit sound track at
+// `rate`, and a tiny still picture track where the container (which follows the name: .mov,
+// .mkv) takes raw pictures; its recorded start is `start`.
 void WriteMovie(const std::string& path, const std::vector<float>& sound, int rate,
                 TimeValue start);
 

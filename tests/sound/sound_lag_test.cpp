@@ -15,12 +15,7 @@ using testing::Heard;
 using testing::Hiss;
 using testing::Joined;
 using testing::RepeatingSound;
-
-SoundTrace Trace(const std::vector<float>& samples) {
-    TraceBuilder builder;
-    builder.Add(samples.data(), samples.size());
-    return builder.Take();
-}
+using testing::TraceOf;
 
 constexpr int kRate = kHearingRate;
 const std::vector<float> kEvent = EventSound(1, 60, kRate);
@@ -67,7 +62,8 @@ const std::vector<LagCase> kLagCases = {
 TEST(SoundLag, ClearPeakOnly) {
     for (const LagCase& row : kLagCases) {
         SCOPED_TRACE(row.name);
-        const std::optional<SoundLag> lag = FindSoundLag(Trace(row.first()), Trace(row.second()));
+        const std::optional<SoundLag> lag =
+            FindSoundLag(TraceOf(row.first()), TraceOf(row.second()));
         ASSERT_EQ(lag.has_value(), row.seconds.has_value());
         if (lag) {
             EXPECT_NEAR(lag->seconds, *row.seconds, 0.02);
@@ -78,11 +74,11 @@ TEST(SoundLag, ClearPeakOnly) {
 
 // The same sound against itself moved is clearer with less hiss: the clarity is a weight.
 TEST(SoundLag, ClarityFallsWithHiss) {
-    const SoundTrace first = Trace(Heard(kEvent, 0, 40, kRate, 1, {}));
+    const SoundTrace first = TraceOf(Heard(kEvent, 0, 40, kRate, 1, {}));
     const std::optional<SoundLag> clean =
-        FindSoundLag(first, Trace(Heard(kEvent, 2, 30, kRate, 1, Hiss(12, 30, kRate, 0.005f))));
+        FindSoundLag(first, TraceOf(Heard(kEvent, 2, 30, kRate, 1, Hiss(12, 30, kRate, 0.005f))));
     const std::optional<SoundLag> hissing =
-        FindSoundLag(first, Trace(Heard(kEvent, 2, 30, kRate, 1, Hiss(12, 30, kRate, 0.05f))));
+        FindSoundLag(first, TraceOf(Heard(kEvent, 2, 30, kRate, 1, Hiss(12, 30, kRate, 0.05f))));
     ASSERT_TRUE(clean && hissing);
     EXPECT_GT(clean->clarity, hissing->clarity);
 }
