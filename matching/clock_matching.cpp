@@ -3,6 +3,7 @@
 #include "camera_loops.h"
 #include "clock_votes.h"
 #include "photo_moments.h"
+#include "remembered_sounds.h"
 #include "sound_moments.h"
 #include "visual_words.h"
 
@@ -11,6 +12,10 @@
 
 namespace stampwright {
 namespace {
+
+// Sounds of up to 64 MB in all are decoded once for all pairs of cameras: some 270 movies of
+// ten minutes, thousands of short ones.
+constexpr std::size_t kRememberedSoundBytes = std::size_t{64} << 20;
 
 struct ReadPhoto {
     std::size_t camera = 0;
@@ -71,17 +76,18 @@ std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
     const auto perCamera = PhotosPerCamera(cameras.size(), photos, signatures);
 
     const int count = static_cast<int>(cameras.size());
+    RememberedSounds sounds(readSound, kRememberedSoundBytes);
     PairAnswers pairs(count);
     std::vector<std::string> names;
     for (int first = 0; first < count; ++first) {
         names.push_back(cameras[static_cast<std::size_t>(first)].name);
         for (int second = first + 1; second < count; ++second) {
-            pairs.At(first, second) =
-                AnswerFromVotes(PairVotes(cameras[static_cast<std::size_t>(first)],
-                                          cameras[static_cast<std::size_t>(second)],
-                                          perCamera[static_cast<std::size_t>(first)],
-                                          perCamera[static_cast<std::size_t>(second)], readSound),
-                                cameras[static_cast<std::size_t>(first)].name);
+            pairs.At(first, second) = AnswerFromVotes(
+                PairVotes(cameras[static_cast<std::size_t>(first)],
+                          cameras[static_cast<std::size_t>(second)],
+                          perCamera[static_cast<std::size_t>(first)],
+                          perCamera[static_cast<std::size_t>(second)], sounds.Reader()),
+                cameras[static_cast<std::size_t>(first)].name);
         }
     }
     return AnswersThroughLoops(pairs, names);

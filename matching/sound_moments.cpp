@@ -14,6 +14,9 @@ namespace {
 // The reference camera's sounds held at once: 64 traces of at most 240 kB each. The other
 // camera's are read one at a time, so memory stays bounded whatever the number of movies.
 constexpr std::size_t kSoundsAtOnce = 64;
+// A clear lag over minutes of shared sound can reach a clarity of several hundred; capped, one
+// movie pair weighs as much as a few well-matched photo pairs and never outweighs many.
+constexpr double kHeaviestVote = 100;
 
 struct HeardMovie {
     TimeValue start = 0;
@@ -60,7 +63,7 @@ std::vector<ClockVote> SoundMomentVotes(const std::vector<TimedFile>& reference,
                 if (const std::optional<SoundLag> lag = FindSoundLag(block[heard].trace, *sound))
                     votes.push_back({static_cast<double>(block[heard].start) + lag->seconds -
                                          static_cast<double>(otherMovies[index]->time),
-                                     lag->clarity});
+                                     std::min(lag->clarity, kHeaviestVote)});
             }
         }
     }
