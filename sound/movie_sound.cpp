@@ -6,10 +6,10 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/dict.h>
 #include <libavutil/log.h>
-#include <libavutil/mem.h>
 #include <libswresample/swresample.h>
 }
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>

@@ -11,7 +11,8 @@ std::string TraceToWire(const SoundTrace& trace) {
     const auto count = static_cast<std::uint32_t>(trace.changes.size());
     std::string wire(sizeof count + count * sizeof(float), '\0');
     std::memcpy(wire.data(), &count, sizeof count);
-    std::memcpy(wire.data() + sizeof count, trace.changes.data(), count * sizeof(float));
+    if (count > 0) // an empty vector's data may be null, which memcpy must not get
+        std::memcpy(wire.data() + sizeof count, trace.changes.data(), count * sizeof(float));
     return wire;
 }
 
@@ -24,7 +25,8 @@ std::optional<SoundTrace> TraceFromWire(std::string_view wire) {
         return std::nullopt;
     SoundTrace trace;
     trace.changes.resize(count);
-    std::memcpy(trace.changes.data(), wire.data() + sizeof count, count * sizeof(float));
+    if (count > 0)
+        std::memcpy(trace.changes.data(), wire.data() + sizeof count, count * sizeof(float));
     if (!std::all_of(trace.changes.begin(), trace.changes.end(),
                      [](float value) { return std::isfinite(value); }))
         return std::nullopt;

@@ -12,6 +12,7 @@ extern "C" {
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <numbers>
 #include <random>
 #include <stdexcept>
 
@@ -114,7 +115,7 @@ std::vector<float> RepeatingSound(double period, double seconds, int rate) {
     for (std::size_t index = 0; index < sound.size(); ++index) {
         const double at = std::fmod(static_cast<double>(index) / rate, period);
         if (at < 0.15)
-            sound[index] = 0.3f * static_cast<float>(std::sin(2 * M_PI * 880 * at));
+            sound[index] = 0.3f * static_cast<float>(std::sin(2 * std::numbers::pi * 880 * at));
     }
     return sound;
 }
