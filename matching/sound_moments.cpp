@@ -23,6 +23,11 @@ struct HeardMovie {
     SoundTrace trace;
 };
 
+// When, by its camera's clock, a movie's sound starts.
+double Start(TimeValue movieStart, const SoundTrace& sound) {
+    return static_cast<double>(movieStart) + sound.start;
+}
+
 std::vector<const TimedFile*> Movies(const std::vector<TimedFile>& files) {
     std::vector<const TimedFile*> movies;
     for (const TimedFile& file : files) {
@@ -59,10 +64,10 @@ std::vector<ClockVote> SoundMomentVotes(const std::vector<TimedFile>& reference,
         for (std::size_t index = 0; index < otherMovies.size() && !block.empty(); ++index) {
             const std::optional<SoundTrace> sound = read(otherMovies[index]->path);
             for (std::size_t heard = 0; sound && heard < block.size(); ++heard) {
-                // The other movie starts `seconds` into the reference movie.
+                // The other movie's sound starts `seconds` into the reference movie's.
                 if (const std::optional<SoundLag> lag = FindSoundLag(block[heard].trace, *sound))
-                    votes.push_back({static_cast<double>(block[heard].start) + lag->seconds -
-                                         static_cast<double>(otherMovies[index]->time),
+                    votes.push_back({Start(block[heard].start, block[heard].trace) + lag->seconds -
+                                         Start(otherMovies[index]->time, *sound),
                                      std::min(lag->clarity, kHeaviestVote)});
             }
         }

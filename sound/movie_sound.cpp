@@ -100,11 +100,18 @@ Resampler OpenResampler(const AVCodecContext& codec) {
     return resampler;
 }
 
+// Seconds for a time stamp in `unit`s; nothing for none.
+std::optional<double> Seconds(std::int64_t stamp, AVRational unit) {
+    if (stamp == AV_NOPTS_VALUE || unit.den == 0)
+        return std::nullopt;
+    return static_cast<double>(stamp) * av_q2d(unit);
+}
+
 // Decodes one movie's sound into its trace.
 class SoundDecoder {
 public:
-    SoundDecoder(AVCodecContext& codec, SwrContext& resampler)
-        : m_codec(codec), m_resampler(resampler), m_frame(av_frame_alloc()) {}
+    SoundDecoder(AVCodecContext& codec, SwrContext& resampler, AVRational timeBase)
+        : m_codec(codec), m_resampler(resampler), m_frame(av_frame_alloc()), m_timeBase(timeBase) {}
 
     bool Ready() const { return m_frame != nullptr; }
     bool Full() const { return m_trace.Full(); }
@@ -119,6 +126,8 @@ public:
                 return true;
             if (received < 0)
                 return false;
+            if (!m_firstFrame)
+                m_firstFrame = Seconds(m_frame->best_effort_timestamp, m_timeBase);
             const bool converted = Convert(const_cast<const std::uint8_t**>(m_frame->extended_data),
                                            m_frame->nb_samples);
             av_frame_unref(m_frame.get());
@@ -127,10 +136,14 @@ public:
         }
     }
 
-    // What the resampler still holds, then the trace.
-    SoundTrace Finish() {
+    // What the resampler still holds, then the trace, its start counted from `movieStart`.
+    SoundTrace Finish(std::optional<double> movieStart) {
         Convert(nullptr, 0);
-        return m_trace.Take();
+        SoundTrace trace = m_trace.Take();
+        const double start = m_firstFrame.value_or(0) - movieStart.value_or(0);
+        if (start > 0 && start <= kLatestSoundStart)
+            trace.start = start;
+        return trace;
     }
 
 private:
@@ -152,6 +165,8 @@ private:
     SwrContext& m_resampler;
     std::unique_ptr<AVFrame, FrameFreer> m_frame;
     std::vector<float> m_mono;
+    AVRational m_timeBase;
+    std::optional<double> m_firstFrame;
     TraceBuilder m_trace;
 };
 
@@ -169,7 +184,7 @@ std::optional<SoundTrace> ReadMovieSound(const std::string& path) {
     const std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
     if (!resampler || !packet)
         return std::nullopt;
-    SoundDecoder decoder(*codec, *resampler);
+    SoundDecoder decoder(*codec, *resampler, movie->streams[stream]->time_base);
     if (!decoder.Ready())
         return std::nullopt;
     // A damaged packet ends the sound there: what came before it still counts.
@@ -181,7 +196,7 @@ std::optional<SoundTrace> ReadMovieSound(const std::string& path) {
     }
     if (decoding)
         decoder.Feed(nullptr);
-    SoundTrace trace = decoder.Finish();
+    SoundTrace trace = decoder.Finish(Seconds(movie->start_time, {1, AV_TIME_BASE}));
     if (trace.changes.empty())
         return std::nullopt;
     return trace;

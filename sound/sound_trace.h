@@ -17,11 +17,17 @@ inline constexpr int kHearingRate = 8000;
 // (240 kB) whatever its length.
 inline constexpr std::size_t kLongestTrace = std::size_t{600} * kTraceRate;
 
+// A sound that starts later than this after its movie does has a damaged time stamp; it is
+// taken to start with the movie.
+inline constexpr double kLatestSoundStart = 60;
+
 // A movie's sound as the matching compares it: for each step of 1 / kTraceRate seconds from
 // the sound's start, how much louder (in natural log of its energy) it got than the step
-// before.
+// before; and when the sound starts, in seconds after the movie itself (some containers start
+// the sound a little after the picture).
 struct SoundTrace {
     std::vector<float> changes;
+    double start = 0;
 };
 
 // Turns mono samples at kHearingRate into a trace, step by step, keeping at most

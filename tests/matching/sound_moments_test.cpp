@@ -40,15 +40,18 @@ SoundTrace Movie(int event, double from, double seconds) {
                          Hiss(event + 100, seconds, kRate, 0.01f)));
 }
 
-// The reference's movie starts at 1000 by its clock, the other's 12.5 s into the same sound
-// at 1200 by its own: the other's clock is 187.5 s ahead, so the vote is -187.5, whichever
-// side the movies stand on. Photos are never asked for their sound, movies without sound and
+// The reference's movie starts at 1000 by its clock, its sound 0.25 s later; the other's sound
+// starts 12.5 s into the same sound, 0.5 s after its movie started at 1200 by its own clock:
+// the other's clock is 187.75 s ahead, so the vote is -187.75, whichever side the movies
+// stand on. Photos are never asked for their sound, movies without sound and
 // unrelated movies give no vote.
 TEST(SoundMoments, OneVotePerMoviePairThatLinesUp) {
     HeardSounds heard;
     heard.sounds["a/shared.MOV"] = Movie(1, 0, 40);
     heard.sounds["a/unrelated.mkv"] = Movie(2, 0, 40);
+    heard.sounds["a/shared.MOV"].start = 0.25;
     heard.sounds["b/shared.mp4"] = Movie(1, 12.5, 20);
+    heard.sounds["b/shared.mp4"].start = 0.5;
     heard.sounds["b/photo.jpg"] = Movie(1, 12.5, 20);
     const std::vector<TimedFile> a = {{"a/shared.MOV", 1000},
                                       {"a/unrelated.mkv", 5000},
@@ -58,11 +61,11 @@ TEST(SoundMoments, OneVotePerMoviePairThatLinesUp) {
 
     const std::vector<ClockVote> votes = SoundMomentVotes(a, b, heard.Reader());
     ASSERT_EQ(votes.size(), 1u);
-    EXPECT_NEAR(votes[0].shift, -187.5, 0.05);
+    EXPECT_NEAR(votes[0].shift, -187.75, 0.05);
     EXPECT_GE(votes[0].weight, kClearestChance);
     const std::vector<ClockVote> back = SoundMomentVotes(b, a, heard.Reader());
     ASSERT_EQ(back.size(), 1u);
-    EXPECT_NEAR(back[0].shift, 187.5, 0.05);
+    EXPECT_NEAR(back[0].shift, 187.75, 0.05);
     EXPECT_FALSE(heard.asked.contains("a/photo.jpg") || heard.asked.contains("b/photo.jpg"));
 }
 

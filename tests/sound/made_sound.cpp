@@ -151,8 +151,8 @@ SoundTrace TraceOf(const std::vector<float>& samples) {
     return builder.Take();
 }
 
-void WriteMovie(const std::string& path, const std::vector<float>& sound, int rate,
-                TimeValue start) {
+void WriteMovie(const std::string& path, const std::vector<float>& sound, int rate, TimeValue start,
+                double soundStart) {
     AVFormatContext* movie = nullptr;
     Check(avformat_alloc_output_context2(&movie, nullptr, nullptr, path.c_str()), "container");
     // Matroska takes no raw pictures; its movies are sound alone.
@@ -170,8 +170,9 @@ void WriteMovie(const std::string& path, const std::vector<float>& sound, int ra
     for (std::int64_t second = 0; picture != nullptr && second < seconds; ++second)
         WritePacket(*movie, *picture, still, second, 1, {1, 1});
     for (std::size_t from = 0; track != nullptr && from < sound.size(); from += kSamplesInPacket)
-        WritePacket(*movie, *track, SoundBytes(sound, from), static_cast<std::int64_t>(from),
-                    kSamplesInPacket, {1, rate});
+        WritePacket(*movie, *track, SoundBytes(sound, from),
+                    static_cast<std::int64_t>(from + Samples(soundStart, rate)), kSamplesInPacket,
+                    {1, rate});
     Check(av_write_trailer(movie), "trailer");
     avio_closep(&movie->pb);
     avformat_free_context(movie);

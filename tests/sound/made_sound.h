@@ -31,9 +31,10 @@ SoundTrace TraceOf(const std::vector<float>& samples);
 
 // Writes a movie with, unless `sound` is empty, `sound` as its stereo 16-bit sound track at
 // `rate`, and a tiny still picture track where the container (which follows the name: .mov,
-// .mkv) takes raw pictures; its recorded start is `start`.
-void WriteMovie(const std::string& path, const std::vector<float>& sound, int rate,
-                TimeValue start);
+// .mkv) takes raw pictures; its recorded start is `start`, its sound starts `soundStart`
+// seconds after its picture.
+void WriteMovie(const std::string& path, const std::vector<float>& sound, int rate, TimeValue start,
+                double soundStart = 0);
 
 // A movie a camera made at an event: `seconds` of the event's sound from `from` seconds into
 // it, at `gain`, with a little hiss of its own, started at `start` by the camera's clock.

@@ -57,6 +57,22 @@ TEST(MovieSound, MoviesOfOneEventLineUp) {
     }
 }
 
+// A sound that starts after its movie's picture does says when, so that its lag counts from
+// the movie's start.
+TEST(MovieSound, SoundStartingAfterThePicture) {
+    const TempDir folder;
+    WriteMovie(folder / "late.mov", EventSound(24, 10, kMovieRate), kMovieRate, kStart, 2.5);
+    WriteMovie(folder / "prompt.mov", EventSound(24, 10, kMovieRate), kMovieRate, kStart);
+    for (const auto& [name, read] : kReaders) {
+        SCOPED_TRACE(name);
+        const std::optional<SoundTrace> late = read(folder / "late.mov");
+        const std::optional<SoundTrace> prompt = read(folder / "prompt.mov");
+        ASSERT_TRUE(late && prompt);
+        EXPECT_NEAR(late->start, 2.5, 0.01);
+        EXPECT_EQ(prompt->start, 0);
+    }
+}
+
 // Files no sound can be read from give nothing, and cost nothing else; a movie cut short
 // gives the sound before the cut.
 TEST(MovieSound, HostileAndUndecodableFiles) {
@@ -96,16 +112,18 @@ TEST(MovieSound, HostileAndUndecodableFiles) {
 }
 
 TEST(TraceWire, RoundTrip) {
-    const SoundTrace trace{{0.f, 1.5f, -2.25f, 1e-30f}};
+    const SoundTrace trace{{0.f, 1.5f, -2.25f, 1e-30f}, 1.25};
     const std::optional<SoundTrace> back = TraceFromWire(TraceToWire(trace));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->changes, trace.changes);
+    EXPECT_EQ(back->start, 1.25);
     EXPECT_EQ(TraceFromWire(TraceToWire(SoundTrace{}))->changes.size(), 0u);
 }
 
-std::string Wire(std::uint32_t count, const std::vector<float>& values) {
-    std::string wire(sizeof count, '\0');
+std::string Wire(std::uint32_t count, const std::vector<float>& values, double start = 0) {
+    std::string wire(sizeof count + sizeof start, '\0');
     std::memcpy(wire.data(), &count, sizeof count);
+    std::memcpy(wire.data() + sizeof count, &start, sizeof start);
     wire.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(float));
     return wire;
 }
@@ -120,6 +138,10 @@ TEST(TraceWire, RefusesBrokenBytes) {
                                        std::vector<float>(kLongestTrace + 1))},
         {"no number", Wire(2, {1, std::numeric_limits<float>::quiet_NaN()})},
         {"endless", Wire(1, {std::numeric_limits<float>::infinity()})},
+        {"no start", std::string(4, '\0')},
+        {"a start that is no number", Wire(1, {1}, std::numeric_limits<double>::quiet_NaN())},
+        {"a start before the movie's", Wire(1, {1}, -1)},
+        {"a start past a minute", Wire(1, {1}, 61)},
     };
     for (const auto& [name, wire] : rows)
         EXPECT_FALSE(TraceFromWire(wire)) << name;
