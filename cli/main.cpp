@@ -2,6 +2,7 @@
 #include "isolated_features.h"
 #include "isolated_reader.h"
 #include "isolated_true_time.h"
+#include "isolated_sound.h"
 #include "match_clocks_command.h"
 #include "metadata_reader.h"
 #include "posix_file_system.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     const CliServices services{fileSystem, now, journals, &recordedTimes, &trueTimes};
     if (options.action == CliAction::MatchClocks)
         return MatchClocksCommand(options, streams, services,
-                                  stampwright::ReadPhotoFeaturesIsolated);
+                                  stampwright::ReadPhotoFeaturesIsolated,
+                                  stampwright::ReadMovieSoundIsolated);
     return RunCli(options, streams, services);
 }

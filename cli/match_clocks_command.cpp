@@ -123,7 +123,8 @@ std::string CameraName(std::string_view folder) {
 }
 
 int MatchClocksCommand(const CliOptions& options, const CliStreams& streams,
-                       const CliServices& services, const PhotoFeatureReader& readFeatures) {
+                       const CliServices& services, const PhotoFeatureReader& readFeatures,
+                       const SoundReader& readSound) {
     std::string error;
     const std::optional<std::vector<std::vector<std::string>>> paths =
         CamerasFiles(options.paths, error);
@@ -156,7 +157,7 @@ int MatchClocksCommand(const CliOptions& options, const CliStreams& streams,
             examining.Update(++examined);
             return features;
         },
-        trueTimes);
+        readSound, trueTimes);
     bool allKnown = true;
     for (std::size_t camera = 1; camera < cameras.size(); ++camera) {
         PrintAnswer(streams.output, cameras[camera].name, answers[camera - 1]);

@@ -3,6 +3,8 @@
 #include "camera_loops.h"
 #include "clock_votes.h"
 #include "photo_moments.h"
+#include "remembered_sounds.h"
+#include "sound_moments.h"
 #include "visual_words.h"
 
 #include <cstddef>
@@ -14,6 +16,10 @@ namespace {
 
 // Enough for a person to be sure, few enough to look at in seconds.
 constexpr std::size_t kEvidenceMoments = 3;
+
+// Sounds of up to 64 MB in all are decoded once for all pairs of cameras: some 270 movies of
+// ten minutes, thousands of short ones.
+constexpr std::size_t kRememberedSoundBytes = std::size_t{64} << 20;
 
 struct ReadPhoto {
     std::size_t camera = 0;
@@ -64,6 +70,8 @@ std::vector<MomentFiles> EvidenceOf(const std::vector<ClockVote>& votes) {
 std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
                                      const PhotoFeatureReader& read,
                                      const std::vector<CameraTrueTime>& trueTimes) {
+
+                                     const PhotoFeatureReader& read, const SoundReader& readSound) {
     if (cameras.size() < 2) {
         return {}; // no camera to match against the reference: spare reading its photos
     }
@@ -76,23 +84,25 @@ std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
     const auto perCamera = PhotosPerCamera(cameras.size(), photos, signatures);
 
     const int count = static_cast<int>(cameras.size());
+    RememberedSounds sounds(readSound, kRememberedSoundBytes);
     PairAnswers pairs(count);
     std::vector<std::vector<ClockVote>> withReference(cameras.size());
     std::vector<std::string> names;
     for (int first = 0; first < count; ++first) {
         names.push_back(cameras[static_cast<std::size_t>(first)].name);
         for (int second = first + 1; second < count; ++second) {
-            std::vector<ClockVote> votes =
-                PhotoMomentVotes(perCamera[static_cast<std::size_t>(first)],
-                                 perCamera[static_cast<std::size_t>(second)]);
+            const std::size_t one = static_cast<std::size_t>(first);
+            const std::size_t two = static_cast<std::size_t>(second);
+            std::vector<ClockVote> votes = PhotoMomentVotes(perCamera[one], perCamera[two]);
             if (first == 0) {
-                withReference[static_cast<std::size_t>(second)] = votes;
+                withReference[two] = votes; // a person can look at photos, not at sounds
             }
+            const std::vector<ClockVote> heard =
+                SoundMomentVotes(cameras[one].files, cameras[two].files, sounds.Reader());
+            votes.insert(votes.end(), heard.begin(), heard.end());
             if (trueTimes.size() == cameras.size())
-                AddTrueTimeVotes(votes, trueTimes[static_cast<std::size_t>(first)],
-                                 trueTimes[static_cast<std::size_t>(second)]);
-            pairs.At(first, second) =
-                AnswerFromVotes(std::move(votes), cameras[static_cast<std::size_t>(first)].name);
+                AddTrueTimeVotes(votes, trueTimes[one], trueTimes[two]);
+            pairs.At(first, second) = AnswerFromVotes(std::move(votes), cameras[one].name);
         }
     }
     std::vector<ClockAnswer> answers = AnswersThroughLoops(pairs, names);

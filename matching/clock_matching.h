@@ -2,6 +2,7 @@
 
 #include "clock_answer.h"
 #include "moment_files.h"
+#include "movie_sound.h"
 #include "photo_features.h"
 #include "time_stamp.h"
 #include "true_time_votes.h"
@@ -23,14 +24,20 @@ struct CameraFiles {
 // process. Nothing for a file that is no readable photo.
 using PhotoFeatureReader = std::function<std::optional<PhotoFeatures>(const std::string&)>;
 
-// Each camera's clock error against the first camera's, from the moments their photos share:
-// one answer per camera after the first, in order. Every pair of cameras is matched, so that
-// cameras check each other in loops. A file that is no readable photo gives no vote. Each
-// answer carries the strongest moments its camera shares directly with the reference.
-// `trueTimes`, where given, holds each camera's clock against true time, in the same order:
-// two cameras that both know it vote with that too.
+// Turns a movie's path into its sound's trace; the seam where decoding can move into a worker
+// process. Nothing for a file without readable sound.
+using SoundReader = std::function<std::optional<SoundTrace>(const std::string&)>;
+
+// Each camera's clock error against the first camera's, from the moments their photos and
+// their movies' sounds share: one answer per camera after the first, in order. Every pair of
+// cameras is matched, so that cameras check each other in loops. A file that is no readable
+// photo, or no movie with readable sound, gives no vote. Each answer carries the strongest
+// moments its camera shares directly with the reference. `trueTimes`, where given, holds each
+// camera's clock against true time, in the same order: two cameras that both know it vote
+// with that too.
 std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
                                      const PhotoFeatureReader& read = ReadPhotoFeatures,
+                                     const SoundReader& readSound = ReadMovieSound,
                                      const std::vector<CameraTrueTime>& trueTimes = {});
 
 } // namespace stampwright

@@ -2,7 +2,8 @@
 
 #include "feature_wire.h"
 #include "isolated_call.h"
-#include "worker_memory.h"
+#include "jpeg_decoding.h"
+#include "memory_limit.h"
 
 #include <chrono>
 
@@ -19,7 +20,7 @@ constexpr std::size_t kMostWireBytes = std::size_t{16} << 20;
 std::optional<PhotoFeatures> ReadPhotoFeaturesIsolated(const std::string& path) {
     const std::optional<std::string> wire = RunIsolated(
         [&path] {
-            LimitWorkerMemory();
+            LimitMemoryGrowth(kPhotoDecodingMemory);
             const std::optional<PhotoFeatures> features = ReadPhotoFeatures(path);
             return features ? FeaturesToWire(*features) : std::string();
         },

@@ -12,6 +12,9 @@ namespace stampwright {
 // Far beyond any camera's photo; a larger file is not read as one.
 inline constexpr off_t kLargestPhotoBytes = off_t{512} << 20;
 
+// What one photo's decoding may take beyond what a worker already holds.
+inline constexpr unsigned long long kPhotoDecodingMemory = 1ull << 30;
+
 enum class JpegColours { Grey, Colour };
 
 // Whether a picture of this size shows enough for its purpose.

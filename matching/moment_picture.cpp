@@ -5,7 +5,7 @@
 #include "jpeg_encoding.h"
 #include "side_by_side.h"
 #include "time_stamp.h"
-#include "worker_memory.h"
+#include "memory_limit.h"
 
 #include <chrono>
 #include <cstdint>
@@ -67,7 +67,7 @@ cv::Mat PictureFromWire(std::string_view wire) {
 cv::Mat DecodeIsolated(const std::string& path) {
     const std::optional<std::string> wire = RunIsolated(
         [&path] {
-            LimitWorkerMemory();
+            LimitMemoryGrowth(kPhotoDecodingMemory);
             return PictureToWire(DecodeForEvidence(path));
         },
         kPatience, kMostWireBytes);

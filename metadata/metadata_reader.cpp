@@ -1,11 +1,10 @@
 #include "metadata_reader.h"
 
+#include "movie_names.h"
 #include "movie_times.h"
 #include "photo_times.h"
 #include "photo_true_time.h"
 
-#include <algorithm>
-#include <array>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -14,21 +13,6 @@
 
 namespace stampwright {
 namespace {
-
-constexpr std::array<std::string_view, 14> kMovieExtensions = {"mov", "mp4",  "m4v", "3gp", "3g2",
-                                                               "mts", "m2ts", "m2t", "ts",  "avi",
-                                                               "mkv", "webm", "dv",  "dif"};
-
-std::string LowerExtension(const std::string& path) {
-    const std::size_t dot = path.rfind('.');
-    const std::size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
-    return extension;
-}
 
 // An ISO media file whose brand is not a photo's (HEIC, AVIF, CR3 are read by exiv2).
 bool IsIsoMovie(const std::string& path) {

@@ -11,6 +11,7 @@ build_packages=(
     libexiv2-dev libmediainfo-dev
     libopencv-core-dev libopencv-imgproc-dev libopencv-features2d-dev libopencv-calib3d-dev
     libjpeg-dev
+    libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libfftw3-dev
     dpkg-dev file
 )
 test_packages=(

@@ -1,5 +1,6 @@
 #include "file_fixture.h"
 #include "made_event.h"
+#include "made_sound.h"
 #include "program_runner.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 using testing::Fast;
 using testing::kStart;
 using testing::MakeCamera;
+using testing::MakeEventMovie;
 using testing::Moments;
 using testing::ReadFile;
 using testing::Reference;
@@ -113,6 +115,35 @@ TEST(MatchClocksProgram, MadeEventAmongHostileFilesGivesEachCamerasShift) {
     EXPECT_EQ(run.errors, ""); // no progress line when standard error is no terminal
     EXPECT_EQ(before,
               std::make_pair(Snapshot(first.folder.Path()), Snapshot(second.folder.Path())));
+}
+
+// Two cameras that filmed the same three moments and took no photo: the sound of their movies
+// alone gives the second camera's shift. Each movie's start is the one recorded in it (the
+// files' modification times are a day off), and movies no sound can be read from, photos
+// among them, cost nothing but their vote.
+TEST(MatchClocksProgram, MoviesSoundGivesTheShift) {
+    const TempDir first;
+    const TempDir second;
+    for (int event = 1; event <= 3; ++event) {
+        const TimeValue trueStart = kStart + 900 * event;
+        const std::string name = "clip" + std::to_string(event);
+        MakeEventMovie(first / (name + ".mov"), {event, 0, 25, trueStart, 0.7f});
+        MakeEventMovie(second / (name + ".mkv"),
+                       {event, 3.0 + event, 15, trueStart + 3 + event + 4321, 1.2f});
+        SetModified(first / (name + ".mov"), trueStart + 86400);
+        SetModified(second / (name + ".mkv"), trueStart - 86400);
+    }
+    const std::string movie = ReadFile(second / "clip1.mkv");
+    WriteFile(second / "cut.mkv", movie.substr(0, 2000), kStart);
+    WriteFile(second / "noise.mov", std::string(20000, '\x47'), kStart);
+    WriteFile(first / "photo.jpg", "\xff\xd8\xff", kStart);
+    MakeEventMovie(first / "silent.mov", {1, 0, 0, kStart, 1});
+
+    const Program run = MatchClocks({first.Path().string(), second.Path().string()});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::vector<std::string> lines = Lines(run.output);
+    ASSERT_EQ(lines.size(), 1u) << run.output;
+    ExpectShiftLine(lines[0], second.Path().string(), "-1:12:01", 3);
 }
 
 // A camera that shot something else entirely is unknown, and the run goes on to the next.

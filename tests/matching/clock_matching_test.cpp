@@ -1,6 +1,7 @@
 #include "clock_matching.h"
 #include "file_fixture.h"
 #include "made_event.h"
+#include "made_sound.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,9 @@ using testing::Fast;
 using testing::Joined;
 using testing::kStart;
 using testing::MakeCamera;
+using testing::MakeEventMovie;
 using testing::Moments;
+using testing::MovieShot;
 using testing::Reference;
 using testing::Reset;
 using testing::TempDir;
@@ -79,6 +82,51 @@ TEST(ClockMatching, AnswersCarryTheirStrongestMomentsFiles) {
         EXPECT_EQ(moment.reference.time - moment.other.time, 273605); // 3 days 4 h 5 s
     }
     EXPECT_TRUE(answers[2].evidence.empty());
+}
+
+// Writes the movie into `folder` and lists it among the camera's files.
+void AddMovie(CameraFiles& camera, const TempDir& folder, const std::string& name,
+              const MovieShot& shot) {
+    const std::string path = folder / (camera.name + "_" + name);
+    MakeEventMovie(path, shot);
+    camera.files.push_back({path, shot.start});
+}
+
+// The second camera's clock is 2 min 17 s fast. Its movie starts 9.3 s into the reference's
+// movie of the same sound; that moment votes beside the photos'.
+TEST(ClockMatching, MoviesSoundVotesBesidePhotos) {
+    const TempDir folder;
+    std::vector<CameraFiles> cameras = {MakeCamera(folder, "Cam1", Reference(), Moments(0, 7)),
+                                        MakeCamera(folder, "Cam2", Fast(), Moments(0, 7))};
+    const TimeValue shared = kStart + 3600;
+    AddMovie(cameras[0], folder, "a.mov", {1, 0, 30, shared, 1});
+    AddMovie(cameras[1], folder, "b.mkv", {1, 9.3, 20, shared + 9 + 137, 0.4f});
+    ExpectAnswers(MatchClocks(cameras), {{-137, 9, ""}});
+}
+
+// Three shared sounds alone tell the shift; movies no sound can be read from, among them
+// hostile ones, cost their vote only.
+TEST(ClockMatching, MoviesSoundAloneAmongUndecodableMovies) {
+    const TempDir folder;
+    std::vector<CameraFiles> cameras = {{"Cam1", {}}, {"Cam2", {}}};
+    for (int event = 1; event <= 3; ++event) {
+        const TimeValue trueStart = kStart + 600 * event;
+        const std::string name = std::to_string(event);
+        AddMovie(cameras[0], folder, name + ".mov", {event, 0, 25, trueStart, 0.8f});
+        AddMovie(cameras[1], folder, name + ".mkv",
+                 {event, 2.0 * event, 15, trueStart + 2 * event - 273605, 1.3f});
+    }
+    AddMovie(cameras[1], folder, "unrelated.mkv", {9, 0, 20, kStart, 1});
+    AddMovie(cameras[0], folder, "silent.mov", {1, 0, 0, kStart, 1});
+    const std::string whole = testing::ReadFile(cameras[1].files.front().path);
+    for (const auto& [name, content] :
+         std::vector<std::pair<std::string, std::string>>{{"cut.mkv", whole.substr(0, 3000)},
+                                                          {"noise.mov", std::string(9000, 'x')},
+                                                          {"empty.mp4", ""}}) {
+        testing::WriteFile(folder / name, content, kStart);
+        cameras[1].files.push_back({folder / name, kStart});
+    }
+    ExpectAnswers(MatchClocks(cameras), {{273605, 3, ""}});
 }
 
 // A camera that shot something else entirely gets no shift, and the others still do.

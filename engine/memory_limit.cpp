@@ -1,4 +1,4 @@
-#include "worker_memory.h"
+#include "memory_limit.h"
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -7,11 +7,7 @@
 namespace stampwright {
 namespace {
 
-// What one photo's decoding may take beyond what the copy already holds.
-constexpr unsigned long long kDecodingMemory = 1ull << 30;
-
-// The copy's address space in bytes as the kernel counts it; 0 when unknown. Sanitized builds
-// do not ask for it.
+// The address space in bytes as the kernel counts it; 0 when unknown.
 [[maybe_unused]] unsigned long long AddressSpace() {
     std::FILE* statm = std::fopen("/proc/self/statm", "r");
     if (statm == nullptr)
@@ -24,14 +20,12 @@ constexpr unsigned long long kDecodingMemory = 1ull << 30;
 
 } // namespace
 
-// The address sanitizer reserves terabytes of shadow memory, so a limit on the address space
-// would fail its every allocation: sanitized builds decode without one.
-void LimitWorkerMemory() {
+void LimitMemoryGrowth([[maybe_unused]] unsigned long long bytes) {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     const unsigned long long held = AddressSpace();
     if (held == 0)
         return;
-    const rlimit limit{held + kDecodingMemory, held + kDecodingMemory};
+    const rlimit limit{held + bytes, held + bytes};
     ::setrlimit(RLIMIT_AS, &limit);
 #endif
 }

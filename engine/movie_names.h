@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+namespace stampwright {
+
+// Whether a file's name ends in the extension of a movie format the program reads, in any
+// case. A cheap first test, so that no photo is handed to a movie decoder.
+bool HasMovieExtension(std::string_view path);
+
+} // namespace stampwright
