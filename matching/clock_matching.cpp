@@ -68,10 +68,8 @@ std::vector<MomentFiles> EvidenceOf(const std::vector<ClockVote>& votes) {
 } // namespace
 
 std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
-                                     const PhotoFeatureReader& read,
+                                     const PhotoFeatureReader& read, const SoundReader& readSound,
                                      const std::vector<CameraTrueTime>& trueTimes) {
-
-                                     const PhotoFeatureReader& read, const SoundReader& readSound) {
     if (cameras.size() < 2) {
         return {}; // no camera to match against the reference: spare reading its photos
     }

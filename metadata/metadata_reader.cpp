@@ -35,12 +35,6 @@ bool IsRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-bool HasMovieExtension(const std::string& path) {
-    const std::string extension = LowerExtension(path);
-    return std::find(kMovieExtensions.begin(), kMovieExtensions.end(), extension) !=
-           kMovieExtensions.end();
-}
-
 void SetUpOnce() {
     static std::once_flag once;
     std::call_once(once, SetUpPhotoReading);

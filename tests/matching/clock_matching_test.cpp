@@ -222,7 +222,7 @@ TEST(ClockMatching, TrueTimeVotesBetweenCamerasThatKnowIt) {
     const std::vector<CameraTrueTime> trueTimes = {
         TrueTimeOf({3, 3, 4}), TrueTimeOf({-134, -134, -134}), CameraTrueTime{}, TrueTimeOf({50})};
     ExpectAnswers(
-        MatchClocks(cameras, ReadPhotoFeatures, trueTimes),
+        MatchClocks(cameras, ReadPhotoFeatures, ReadMovieSound, trueTimes),
         {{-137, 6, ""}, {273605, 4, ""}, {std::nullopt, 0, "no moment in common with Cam1"}});
 }
 
