@@ -51,13 +51,14 @@ int main(int argc, char** argv) {
     }
     // Only runs that read shooting times start the worker processes that read them, one for
     // each processor.
-    const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
+    const long processors = std::clamp(::sysconf(_SC_NPROCESSORS_ONLN), 1L, 16L);
     stampwright::IsolatedReader recordedTimes(std::make_unique<stampwright::MetadataReader>(),
                                               std::chrono::seconds(10),
-                                              static_cast<int>(std::clamp(processors, 1L, 16L)));
+                                              static_cast<int>(processors));
     const CliServices services{fileSystem, now, journals, &recordedTimes};
     if (options.action == CliAction::MatchClocks)
-        return MatchClocksCommand(options, streams, services,
-                                  stampwright::ReadPhotoFeaturesIsolated);
+        return MatchClocksCommand(
+            options, streams, services,
+            stampwright::IsolatedPhotosReader(static_cast<std::size_t>(processors)));
     return RunCli(options, streams, services);
 }

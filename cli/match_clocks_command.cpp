@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace stampwright::cli {
@@ -120,7 +121,7 @@ std::string CameraName(std::string_view folder) {
 }
 
 int MatchClocksCommand(const CliOptions& options, const CliStreams& streams,
-                       const CliServices& services, const PhotoFeatureReader& readFeatures) {
+                       const CliServices& services, const PhotosReader& readFeatures) {
     std::string error;
     const std::optional<std::vector<std::vector<std::string>>> paths =
         CamerasFiles(options.paths, error);
@@ -134,11 +135,13 @@ int MatchClocksCommand(const CliOptions& options, const CliStreams& streams,
         TimedCameras(options.paths, *paths, options, services, timing);
     ProgressLine examining(streams.errors, streams.showProgress, total, "files examined");
     std::size_t examined = 0;
-    const std::vector<ClockAnswer> answers = MatchClocks(cameras, [&](const std::string& path) {
-        std::optional<PhotoFeatures> features = readFeatures(path);
-        examining.Update(++examined);
-        return features;
-    });
+    const std::vector<ClockAnswer> answers =
+        MatchClocks(cameras, [&](const std::vector<std::string>& paths, const TakeFeatures& take) {
+            readFeatures(paths, [&](std::size_t number, std::optional<PhotoFeatures> features) {
+                take(number, std::move(features));
+                examining.Update(++examined);
+            });
+        });
     bool allKnown = true;
     for (std::size_t camera = 1; camera < cameras.size(); ++camera) {
         PrintAnswer(streams.output, cameras[camera].name, answers[camera - 1]);

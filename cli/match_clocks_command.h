@@ -15,7 +15,7 @@ namespace stampwright::cli {
 // Returns 0 when every camera got a shift, 1 when any did not, 2 for a folder that is
 // missing, holds no files or is given twice.
 int MatchClocksCommand(const CliOptions& options, const CliStreams& streams,
-                       const CliServices& services, const PhotoFeatureReader& readFeatures);
+                       const CliServices& services, const PhotosReader& readFeatures);
 
 // The name a camera's answer is given by: its folder as given, without a trailing slash.
 std::string CameraName(std::string_view folder);

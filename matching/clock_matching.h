@@ -2,10 +2,9 @@
 
 #include "clock_answer.h"
 #include "photo_features.h"
+#include "photo_reading.h"
 #include "time_stamp.h"
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,14 +22,10 @@ struct CameraFiles {
     std::vector<TimedFile> files;
 };
 
-// Turns a path into its photo features; the seam where decoding can move into a worker
-// process. Nothing for a file that is no readable photo.
-using PhotoFeatureReader = std::function<std::optional<PhotoFeatures>(const std::string&)>;
-
 // Each camera's clock error against the first camera's, from the moments their photos share:
 // one answer per camera after the first, in order. Every pair of cameras is matched, so that
 // cameras check each other in loops. A file that is no readable photo gives no vote.
 std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
-                                     const PhotoFeatureReader& read = ReadPhotoFeatures);
+                                     const PhotosReader& read = OneAfterAnother(ReadPhotoFeatures));
 
 } // namespace stampwright

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -19,17 +20,18 @@ constexpr int kClearMargin = 2;
 
 using PhotoPair = std::pair<std::size_t, std::size_t>; // (reference, other)
 
-bool Usable(const MomentPhoto& photo) {
-    return photo.features->Count() > 0;
+bool Usable(const MomentPhoto& photo, const FeatureStore& store) {
+    return store.Count(photo.features) > 0;
 }
 
 // The photos of `among` worth checking against `photo`, by likeness.
 std::vector<std::size_t> LikeliestPartners(const MomentPhoto& photo,
-                                           const std::vector<MomentPhoto>& among) {
+                                           const std::vector<MomentPhoto>& among,
+                                           const FeatureStore& store) {
     std::vector<std::pair<float, std::size_t>> ranked;
     for (std::size_t index = 0; index < among.size(); ++index) {
         const float likeness = Likeness(*photo.signature, *among[index].signature);
-        if (Usable(among[index]) && likeness > 0) {
+        if (Usable(among[index], store) && likeness > 0) {
             ranked.emplace_back(likeness, index);
         }
     }
@@ -49,18 +51,19 @@ std::vector<std::size_t> LikeliestPartners(const MomentPhoto& photo,
 }
 
 std::set<PhotoPair> CandidatePairs(const std::vector<MomentPhoto>& reference,
-                                   const std::vector<MomentPhoto>& other) {
+                                   const std::vector<MomentPhoto>& other,
+                                   const FeatureStore& store) {
     std::set<PhotoPair> pairs;
     for (std::size_t index = 0; index < other.size(); ++index) {
-        if (Usable(other[index])) {
-            for (std::size_t partner : LikeliestPartners(other[index], reference)) {
+        if (Usable(other[index], store)) {
+            for (std::size_t partner : LikeliestPartners(other[index], reference, store)) {
                 pairs.emplace(partner, index);
             }
         }
     }
     for (std::size_t index = 0; index < reference.size(); ++index) {
-        if (Usable(reference[index])) {
-            for (std::size_t partner : LikeliestPartners(reference[index], other)) {
+        if (Usable(reference[index], store)) {
+            for (std::size_t partner : LikeliestPartners(reference[index], other, store)) {
                 pairs.emplace(index, partner);
             }
         }
@@ -75,12 +78,19 @@ struct CheckedPairs {
     std::map<std::size_t, std::vector<std::pair<std::size_t, int>>> ofOther;
 };
 
+// The pairs come ordered by reference photo, so each of those is loaded from the store once.
 CheckedPairs CheckPairs(const std::vector<MomentPhoto>& reference,
-                        const std::vector<MomentPhoto>& other) {
+                        const std::vector<MomentPhoto>& other, const FeatureStore& store) {
     CheckedPairs checked;
-    for (const PhotoPair& pair : CandidatePairs(reference, other)) {
+    std::optional<std::size_t> loaded;
+    PhotoFeatures referenceFeatures;
+    for (const PhotoPair& pair : CandidatePairs(reference, other, store)) {
+        if (loaded != pair.first) {
+            referenceFeatures = store.Load(reference[pair.first].features);
+            loaded = pair.first;
+        }
         const int strength =
-            GeometricMatches(*reference[pair.first].features, *other[pair.second].features);
+            GeometricMatches(referenceFeatures, store.Load(other[pair.second].features));
         if (strength > 0) {
             checked.strengths.push_back({pair, strength});
             checked.ofReference[pair.first].emplace_back(pair.second, strength);
@@ -130,8 +140,9 @@ MutualBest(const std::vector<std::pair<PhotoPair, int>>& pairs) {
 } // namespace
 
 std::vector<ClockVote> PhotoMomentVotes(const std::vector<MomentPhoto>& reference,
-                                        const std::vector<MomentPhoto>& other) {
-    const CheckedPairs checked = CheckPairs(reference, other);
+                                        const std::vector<MomentPhoto>& other,
+                                        const FeatureStore& store) {
+    const CheckedPairs checked = CheckPairs(reference, other, store);
     std::vector<std::pair<PhotoPair, int>> specific;
     for (const auto& [pair, strength] : checked.strengths) {
         const int far =

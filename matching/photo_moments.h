@@ -1,18 +1,20 @@
 #pragma once
 
 #include "clock_votes.h"
-#include "photo_features.h"
+#include "feature_store.h"
 #include "time_stamp.h"
 #include "visual_words.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace stampwright {
 
-// A photo as the matching sees it: when its camera says it was taken, and its look.
+// A photo as the matching sees it: when its camera says it was taken, and its look: its
+// features' number in the store, and its signature.
 struct MomentPhoto {
     TimeValue time = 0;
-    const PhotoFeatures* features = nullptr;
+    std::size_t features = 0;
     const PhotoSignature* signature = nullptr;
 };
 
@@ -23,6 +25,7 @@ struct MomentPhoto {
 // taken far from its partner (a backdrop that matches at every time proves nothing), and be
 // each photo's best match, so that a burst of shots is one moment.
 std::vector<ClockVote> PhotoMomentVotes(const std::vector<MomentPhoto>& reference,
-                                        const std::vector<MomentPhoto>& other);
+                                        const std::vector<MomentPhoto>& other,
+                                        const FeatureStore& store);
 
 } // namespace stampwright
