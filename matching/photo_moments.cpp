@@ -1,11 +1,11 @@
 #include "photo_moments.h"
 
 #include "geometric_match.h"
+#include "on_every_core.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <optional>
 #include <set>
 #include <utility>
 
@@ -78,23 +78,25 @@ struct CheckedPairs {
     std::map<std::size_t, std::vector<std::pair<std::size_t, int>>> ofOther;
 };
 
-// The pairs come ordered by reference photo, so each of those is loaded from the store once.
+// The geometric checks are most of the matching's work, and independent: they run on every
+// core, each strength kept at its pair's place, so the outcome never depends on which thread
+// finished first.
 CheckedPairs CheckPairs(const std::vector<MomentPhoto>& reference,
                         const std::vector<MomentPhoto>& other, const FeatureStore& store) {
+    const std::set<PhotoPair> candidates = CandidatePairs(reference, other, store);
+    const std::vector<PhotoPair> pairs(candidates.begin(), candidates.end());
+    std::vector<int> strengths(pairs.size(), 0);
+    OnEveryCore(pairs.size(), [&](std::size_t index) {
+        strengths[index] = GeometricMatches(store.Load(reference[pairs[index].first].features),
+                                            store.Load(other[pairs[index].second].features));
+    });
     CheckedPairs checked;
-    std::optional<std::size_t> loaded;
-    PhotoFeatures referenceFeatures;
-    for (const PhotoPair& pair : CandidatePairs(reference, other, store)) {
-        if (loaded != pair.first) {
-            referenceFeatures = store.Load(reference[pair.first].features);
-            loaded = pair.first;
-        }
-        const int strength =
-            GeometricMatches(referenceFeatures, store.Load(other[pair.second].features));
-        if (strength > 0) {
-            checked.strengths.push_back({pair, strength});
-            checked.ofReference[pair.first].emplace_back(pair.second, strength);
-            checked.ofOther[pair.second].emplace_back(pair.first, strength);
+    for (std::size_t index = 0; index < pairs.size(); ++index) {
+        const auto& [first, second] = pairs[index];
+        if (strengths[index] > 0) {
+            checked.strengths.push_back({pairs[index], strengths[index]});
+            checked.ofReference[first].emplace_back(second, strengths[index]);
+            checked.ofOther[second].emplace_back(first, strengths[index]);
         }
     }
     return checked;
