@@ -29,30 +29,19 @@ int UnlinkedTemporaryFile() {
     return file;
 }
 
-bool WriteAllAt(int file, const std::string& bytes, off_t offset) {
+// Moves `size` bytes between `bytes` and the file at `offset` with pread or pwrite, on after
+// interruptions and short transfers; false when the file ends or fails first.
+template <typename Transfer>
+bool TransferAll(Transfer transfer, int file, char* bytes, std::size_t size, off_t offset) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::pwrite(file, bytes.data() + done, bytes.size() - done,
-                                         offset + static_cast<off_t>(done));
-        if (written < 0 && errno == EINTR)
+    while (done < size) {
+        const ssize_t moved =
+            transfer(file, bytes + done, size - done, offset + static_cast<off_t>(done));
+        if (moved < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
+        if (moved <= 0)
             return false;
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-bool ReadAllAt(int file, std::string& bytes, off_t offset) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::pread(file, bytes.data() + done, bytes.size() - done,
-                                    offset + static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += static_cast<std::size_t>(got);
+        done += static_cast<std::size_t>(moved);
     }
     return true;
 }
@@ -68,8 +57,8 @@ FeatureStore::~FeatureStore() {
 
 std::size_t FeatureStore::Add(const PhotoFeatures& features) {
     Entry entry{features.Count(), m_end, 0, std::nullopt};
-    const std::string wire = FeaturesToWire(features);
-    if (m_file >= 0 && WriteAllAt(m_file, wire, m_end)) {
+    std::string wire = FeaturesToWire(features);
+    if (m_file >= 0 && TransferAll(::pwrite, m_file, wire.data(), wire.size(), m_end)) {
         entry.bytes = wire.size();
         m_end += static_cast<off_t>(wire.size());
     } else {
@@ -84,7 +73,7 @@ PhotoFeatures FeatureStore::Load(std::size_t number) const {
     if (entry.held)
         return *entry.held;
     std::string wire(entry.bytes, '\0');
-    if (!ReadAllAt(m_file, wire, entry.offset))
+    if (!TransferAll(::pread, m_file, wire.data(), wire.size(), entry.offset))
         return {};
     std::optional<PhotoFeatures> features = FeaturesFromWire(wire);
     return features ? std::move(*features) : PhotoFeatures{};
