@@ -2,6 +2,7 @@
 
 #include "camera_loops.h"
 #include "clock_votes.h"
+#include "on_every_core.h"
 #include "photo_moments.h"
 #include "visual_words.h"
 
@@ -49,16 +50,21 @@ std::vector<std::optional<std::size_t>> ReadIntoStore(const std::vector<std::str
     return stored;
 }
 
-// The readable photos' signatures, in the order of their files, all in one vocabulary.
+// The readable photos' signatures, in the order of their files, all in one vocabulary; each
+// photo's words are counted on its own, so on every core.
 std::vector<PhotoSignature> Signatures(const std::vector<std::optional<std::size_t>>& stored,
                                        const FeatureStore& store,
                                        const VisualVocabulary& vocabulary) {
-    std::vector<PhotoSignature> counts;
+    std::vector<std::size_t> readable;
     for (const std::optional<std::size_t>& features : stored) {
         if (features) {
-            counts.push_back(vocabulary.WordCounts(store.Load(*features)));
+            readable.push_back(*features);
         }
     }
+    std::vector<PhotoSignature> counts(readable.size());
+    OnEveryCore(readable.size(), [&](std::size_t index) {
+        counts[index] = vocabulary.WordCounts(store.Load(readable[index]));
+    });
     return SignaturesOfCounts(std::move(counts));
 }
 

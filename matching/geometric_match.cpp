@@ -28,7 +28,7 @@ int GeometricMatches(const PhotoFeatures& first, const PhotoFeatures& second) {
     if (first.Count() < kFewestCorrespondences || second.Count() < kFewestCorrespondences) {
         return 0;
     }
-    const std::vector<NearestTwo> nearest = NearestTwoOf(first, second);
+    const std::vector<NearestTwo> nearest = NearestTwoOf(first.descriptors, second.descriptors);
     std::vector<cv::Point2f> firstPoints;
     std::vector<cv::Point2f> secondPoints;
     for (std::size_t index = 0; index < nearest.size(); ++index) {

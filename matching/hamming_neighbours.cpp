@@ -13,9 +13,9 @@ static_assert(kWords * sizeof(std::uint64_t) == PhotoFeatures::kDescriptorBytes)
 
 using Descriptor = std::array<std::uint64_t, kWords>;
 
-std::vector<Descriptor> Descriptors(const PhotoFeatures& photo) {
-    std::vector<Descriptor> descriptors(photo.Count());
-    std::memcpy(descriptors.data(), photo.descriptors.data(),
+std::vector<Descriptor> Descriptors(std::span<const std::uint8_t> bytes) {
+    std::vector<Descriptor> descriptors(bytes.size() / PhotoFeatures::kDescriptorBytes);
+    std::memcpy(descriptors.data(), bytes.data(),
                 descriptors.size() * PhotoFeatures::kDescriptorBytes);
     return descriptors;
 }
@@ -49,9 +49,11 @@ void Search(const std::vector<Descriptor>& query, const std::vector<Descriptor>&
 
 } // namespace
 
-std::vector<NearestTwo> NearestTwoOf(const PhotoFeatures& query, const PhotoFeatures& among) {
-    std::vector<NearestTwo> found(query.Count());
-    Search(Descriptors(query), Descriptors(among), found);
+std::vector<NearestTwo> NearestTwoOf(std::span<const std::uint8_t> query,
+                                     std::span<const std::uint8_t> among) {
+    const std::vector<Descriptor> queried = Descriptors(query);
+    std::vector<NearestTwo> found(queried.size());
+    Search(queried, Descriptors(among), found);
     return found;
 }
 

@@ -3,6 +3,8 @@
 #include "photo_features.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 namespace stampwright {
@@ -15,9 +17,11 @@ struct NearestTwo {
     int runnerUp = 0;        // to the second nearest; more than any distance when there is none
 };
 
-// For each of `query`'s descriptors in order, its two nearest among `among`'s (the first of
-// equally near ones). The brute-force search OpenCV's matcher does, with the processor's
-// bit count where it has one: this search is most of a geometric check's time.
-std::vector<NearestTwo> NearestTwoOf(const PhotoFeatures& query, const PhotoFeatures& among);
+// For each of the `query` descriptors in order, its two nearest among the `among` ones (the
+// first of equally near ones); both hold descriptors of kDescriptorBytes one after another.
+// The brute-force search OpenCV's matcher does, with the processor's bit count where it has
+// one: this search is most of a geometric check's time.
+std::vector<NearestTwo> NearestTwoOf(std::span<const std::uint8_t> query,
+                                     std::span<const std::uint8_t> among);
 
 } // namespace stampwright

@@ -1,6 +1,6 @@
 #include "visual_words.h"
 
-#include "descriptor_matrix.h"
+#include "hamming_neighbours.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <numeric>
 #include <opencv2/core.hpp>
-#include <opencv2/features2d.hpp>
+#include <span>
 #include <utility>
 
 namespace stampwright {
@@ -20,12 +20,15 @@ constexpr std::size_t kMostSamples = 40000;
 constexpr int kLearningRounds = 6;
 constexpr std::size_t kDescriptorBits = PhotoFeatures::kDescriptorBytes * 8;
 
-std::vector<int> NearestWords(const cv::Mat& descriptors, const cv::Mat& words) {
-    std::vector<cv::DMatch> matches;
-    cv::BFMatcher(cv::NORM_HAMMING).match(descriptors, words, matches);
-    std::vector<int> nearest(static_cast<std::size_t>(descriptors.rows), 0);
-    for (const cv::DMatch& match : matches) {
-        nearest[static_cast<std::size_t>(match.queryIdx)] = match.trainIdx;
+std::span<const std::uint8_t> Bytes(const cv::Mat& descriptors) {
+    return {descriptors.datastart, descriptors.dataend};
+}
+
+std::vector<int> NearestWords(std::span<const std::uint8_t> descriptors,
+                              std::span<const std::uint8_t> words) {
+    std::vector<int> nearest;
+    for (const NearestTwo& found : NearestTwoOf(descriptors, words)) {
+        nearest.push_back(static_cast<int>(found.nearest));
     }
     return nearest;
 }
@@ -66,7 +69,7 @@ cv::Mat LearnWords(const cv::Mat& samples) {
         words.push_back(samples.row(word * (samples.rows / count)));
     }
     for (int round = 0; round < kLearningRounds; ++round) {
-        MoveToMajorities(samples, NearestWords(samples, words), words);
+        MoveToMajorities(samples, NearestWords(Bytes(samples), Bytes(words)), words);
     }
     return words;
 }
@@ -121,9 +124,7 @@ PhotoSignature VisualVocabulary::WordCounts(const PhotoFeatures& photo) const {
     if (vocabulary == 0 || photo.Count() == 0) {
         return counts;
     }
-    const cv::Mat words(vocabulary, PhotoFeatures::kDescriptorBytes, CV_8U,
-                        const_cast<std::uint8_t*>(m_words.data()));
-    for (int word : NearestWords(DescriptorMatrix(photo), words)) {
+    for (int word : NearestWords(photo.descriptors, m_words)) {
         counts[static_cast<std::size_t>(word)] += 1;
     }
     return counts;

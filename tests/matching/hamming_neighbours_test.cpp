@@ -35,7 +35,7 @@ TEST(HammingNeighbours, SameAsOpenCvsMatcher) {
                 among.descriptors.begin() + PhotoFeatures::kDescriptorBytes);
     std::vector<std::vector<cv::DMatch>> expected;
     cv::BFMatcher(cv::NORM_HAMMING).knnMatch(Matrix(query), Matrix(among), expected, 2);
-    const std::vector<NearestTwo> found = NearestTwoOf(query, among);
+    const std::vector<NearestTwo> found = NearestTwoOf(query.descriptors, among.descriptors);
     ASSERT_EQ(found.size(), expected.size());
     for (std::size_t row = 0; row < found.size(); ++row) {
         EXPECT_EQ(found[row].distance, static_cast<int>(expected[row][0].distance)) << row;
@@ -52,11 +52,12 @@ TEST(HammingNeighbours, SameAsOpenCvsMatcher) {
 
 TEST(HammingNeighbours, OneCandidateHasNoRunnerUp) {
     PhotoFeatures one = RandomDescriptors(1, 3);
-    const std::vector<NearestTwo> found = NearestTwoOf(RandomDescriptors(2, 4), one);
+    const std::vector<NearestTwo> found =
+        NearestTwoOf(RandomDescriptors(2, 4).descriptors, one.descriptors);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].nearest, 0u);
     EXPECT_EQ(found[0].runnerUp, std::numeric_limits<int>::max());
-    EXPECT_TRUE(NearestTwoOf(PhotoFeatures{}, one).empty());
+    EXPECT_TRUE(NearestTwoOf({}, one.descriptors).empty());
 }
 
 } // namespace
