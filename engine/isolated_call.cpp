@@ -100,6 +100,17 @@ std::optional<std::string> EndCopy(Copy& copy, bool whole) {
     return std::move(copy.bytes);
 }
 
+// The copies at work; any still running when the caller's `take` throws are ended with it.
+struct Running : std::vector<Copy> {
+    Running() = default;
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+    ~Running() {
+        for (Copy& copy : *this)
+            EndCopy(copy, false);
+    }
+};
+
 // Waits until a copy has written something or the first deadline has come.
 void AwaitOutput(const std::vector<Copy>& running) {
     std::vector<pollfd> outputs;
@@ -127,7 +138,7 @@ std::optional<std::string> RunIsolated(const std::function<std::string()>& work,
 void RunIsolatedEach(std::size_t count, const std::function<std::string(std::size_t)>& work,
                      const std::function<void(std::size_t, std::optional<std::string>)>& take,
                      std::size_t atOnce, std::chrono::milliseconds patience, std::size_t maxBytes) {
-    std::vector<Copy> running;
+    Running running;
     std::size_t next = 0;
     while (next < count || !running.empty()) {
         for (; next < count && running.size() < std::max<std::size_t>(atOnce, 1); ++next) {

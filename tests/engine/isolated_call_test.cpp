@@ -1,11 +1,13 @@
 #include "isolated_call.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -66,10 +68,32 @@ TEST(IsolatedCall, EachNumberGetsItsOwnCopysAnswer) {
             {0, "answer 0"}, {1, std::nullopt}, {2, "answer 2"},
             {3, "answer 3"}, {4, std::nullopt}, {5, "answer 5"}};
         EXPECT_EQ(answers, expected) << atOnce << " at once";
-        if (atOnce == 8)
+        if (atOnce == 8) {
             EXPECT_NE(order.front(), 0u) << "copies ran one after another, not at once";
+        }
     }
     RunIsolatedEach(
         0, work, [](std::size_t number, std::optional<std::string>) { ADD_FAILURE() << number; }, 2,
         1s, 100);
+}
+
+// A caller that gives up part-way leaves no copy running behind it.
+TEST(IsolatedCall, CopiesEndWhenTheCallerGivesUp) {
+    const auto waitForever = [](std::size_t) -> std::string {
+        for (;;)
+            ::pause();
+    };
+    const auto quick = [&waitForever](std::size_t number) -> std::string {
+        return number == 0 ? std::string("first") : waitForever(number);
+    };
+    EXPECT_THROW(RunIsolatedEach(
+                     3, quick,
+                     [](std::size_t, std::optional<std::string>) {
+                         throw std::runtime_error("no room for the answer");
+                     },
+                     3, 10s, 100),
+                 std::runtime_error);
+    // Every copy was waited for: none is left for this process to collect.
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
 }
