@@ -151,8 +151,10 @@ void RunIsolatedEach(std::size_t count, const std::function<std::string(std::siz
             continue;
         AwaitOutput(running);
         for (auto copy = running.begin(); copy != running.end();) {
-            const Reading reading =
-                Clock::now() > copy->deadline ? Reading::Failed : ReadAvailable(*copy, maxBytes);
+            // What came whole counts even when this process noticed it late.
+            Reading reading = ReadAvailable(*copy, maxBytes);
+            if (reading == Reading::More && Clock::now() > copy->deadline)
+                reading = Reading::Failed;
             if (reading == Reading::More) {
                 ++copy;
                 continue;
