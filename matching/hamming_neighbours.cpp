@@ -15,8 +15,9 @@ using Descriptor = std::array<std::uint64_t, kWords>;
 
 std::vector<Descriptor> Descriptors(std::span<const std::uint8_t> bytes) {
     std::vector<Descriptor> descriptors(bytes.size() / PhotoFeatures::kDescriptorBytes);
-    std::memcpy(descriptors.data(), bytes.data(),
-                descriptors.size() * PhotoFeatures::kDescriptorBytes);
+    if (!descriptors.empty()) // memcpy must not see the null of an empty span
+        std::memcpy(descriptors.data(), bytes.data(),
+                    descriptors.size() * PhotoFeatures::kDescriptorBytes);
     return descriptors;
 }
 
