@@ -1,8 +1,8 @@
 #include "cli_run.h"
 #include "isolated_features.h"
 #include "isolated_reader.h"
-#include "isolated_true_time.h"
 #include "isolated_sound.h"
+#include "isolated_true_time.h"
 #include "match_clocks_command.h"
 #include "metadata_reader.h"
 #include "posix_file_system.h"
@@ -53,16 +53,17 @@ int main(int argc, char** argv) {
     }
     // Only runs that read shooting times start the worker processes that read them, one for
     // each processor.
-    const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
+    const long processors = std::clamp(::sysconf(_SC_NPROCESSORS_ONLN), 1L, 16L);
     stampwright::IsolatedReader recordedTimes(std::make_unique<stampwright::MetadataReader>(),
                                               std::chrono::seconds(10),
-                                              static_cast<int>(std::clamp(processors, 1L, 16L)));
+                                              static_cast<int>(processors));
     stampwright::IsolatedTrueTimeReader trueTimes(
         std::make_unique<stampwright::MetadataTrueTimeReader>());
     const CliServices services{fileSystem, now, journals, &recordedTimes, &trueTimes};
     if (options.action == CliAction::MatchClocks)
-        return MatchClocksCommand(options, streams, services,
-                                  stampwright::ReadPhotoFeaturesIsolated,
-                                  stampwright::ReadMovieSoundIsolated);
+        return MatchClocksCommand(
+            options, streams, services,
+            stampwright::IsolatedPhotosReader(static_cast<std::size_t>(processors)),
+            stampwright::ReadMovieSoundIsolated);
     return RunCli(options, streams, services);
 }

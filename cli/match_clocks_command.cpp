@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace stampwright::cli {
@@ -123,7 +124,7 @@ std::string CameraName(std::string_view folder) {
 }
 
 int MatchClocksCommand(const CliOptions& options, const CliStreams& streams,
-                       const CliServices& services, const PhotoFeatureReader& readFeatures,
+                       const CliServices& services, const PhotosReader& readFeatures,
                        const SoundReader& readSound) {
     std::string error;
     const std::optional<std::vector<std::vector<std::string>>> paths =
@@ -152,10 +153,11 @@ int MatchClocksCommand(const CliOptions& options, const CliStreams& streams,
     std::size_t examined = 0;
     const std::vector<ClockAnswer> answers = MatchClocks(
         cameras,
-        [&](const std::string& path) {
-            std::optional<PhotoFeatures> features = readFeatures(path);
-            examining.Update(++examined);
-            return features;
+        [&](const std::vector<std::string>& paths, const TakeFeatures& take) {
+            readFeatures(paths, [&](std::size_t number, std::optional<PhotoFeatures> features) {
+                take(number, std::move(features));
+                examining.Update(++examined);
+            });
         },
         readSound, trueTimes);
     bool allKnown = true;

@@ -17,7 +17,7 @@ namespace stampwright::cli {
 // a folder that is missing, holds no files or is given twice, or an evidence folder that
 // cannot be made or written.
 int MatchClocksCommand(const CliOptions& options, const CliStreams& streams,
-                       const CliServices& services, const PhotoFeatureReader& readFeatures,
+                       const CliServices& services, const PhotosReader& readFeatures,
                        const SoundReader& readSound);
 
 // The name a camera's answer is given by: its folder as given, without a trailing slash.

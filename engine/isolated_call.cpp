@@ -1,11 +1,14 @@
 #include "isolated_call.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace stampwright {
 namespace {
@@ -36,59 +39,130 @@ using Clock = std::chrono::steady_clock;
     ::_exit(status);
 }
 
-// Reads until the end of the output or the deadline; false on the deadline or too much.
-bool ReadUntilEnd(int input, Clock::time_point deadline, std::size_t maxBytes, std::string& bytes) {
-    char block[1 << 16];
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() < 0)
-            return false;
-        pollfd ready{input, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
-        if (polled < 0 && errno == EINTR)
-            continue;
-        if (polled <= 0)
-            return false;
-        const ssize_t got = ::read(input, block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return got == 0;
-        if (bytes.size() + static_cast<std::size_t>(got) > maxBytes)
-            return false;
-        bytes.append(block, static_cast<std::size_t>(got));
-    }
-}
+// One work item running in its copy, and what it has written so far.
+struct Copy {
+    std::size_t number = 0;
+    pid_t pid = -1;
+    int output = -1;
+    Clock::time_point deadline;
+    std::string bytes;
+};
 
-} // namespace
-
-std::optional<std::string> RunIsolated(const std::function<std::string()>& work,
-                                       std::chrono::milliseconds patience, std::size_t maxBytes) {
+std::optional<Copy> StartCopy(const std::function<std::string(std::size_t)>& work,
+                              std::size_t number, std::chrono::milliseconds patience) {
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0)
         return std::nullopt;
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipe[0]);
-        Serve(work, pipe[1]);
+        Serve([&] { return work(number); }, pipe[1]);
     }
     ::close(pipe[1]);
     if (child < 0) {
         ::close(pipe[0]);
         return std::nullopt;
     }
-    std::string bytes;
-    const bool whole = ReadUntilEnd(pipe[0], Clock::now() + patience, maxBytes, bytes);
-    ::close(pipe[0]);
+    // Copies are read as their output comes, so that one slow copy never holds up the others.
+    ::fcntl(pipe[0], F_SETFL, O_NONBLOCK);
+    return Copy{number, child, pipe[0], Clock::now() + patience, {}};
+}
+
+enum class Reading { More, Whole, Failed };
+
+// Takes what the copy has written since; Whole at the end of its output.
+Reading ReadAvailable(Copy& copy, std::size_t maxBytes) {
+    char block[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(copy.output, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno == EAGAIN ? Reading::More : Reading::Failed;
+        if (got == 0)
+            return Reading::Whole;
+        if (copy.bytes.size() + static_cast<std::size_t>(got) > maxBytes)
+            return Reading::Failed;
+        copy.bytes.append(block, static_cast<std::size_t>(got));
+    }
+}
+
+// Ends the copy, killing it unless its output came whole; its bytes only if it ended well.
+std::optional<std::string> EndCopy(Copy& copy, bool whole) {
+    ::close(copy.output);
     if (!whole)
-        ::kill(child, SIGKILL);
+        ::kill(copy.pid, SIGKILL);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(copy.pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (!whole || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
-    return bytes;
+    return std::move(copy.bytes);
+}
+
+// The copies at work; any still running when the caller's `take` throws are ended with it.
+struct Running : std::vector<Copy> {
+    Running() = default;
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+    ~Running() {
+        for (Copy& copy : *this)
+            EndCopy(copy, false);
+    }
+};
+
+// Waits until a copy has written something or the first deadline has come.
+void AwaitOutput(const std::vector<Copy>& running) {
+    std::vector<pollfd> outputs;
+    Clock::time_point first = Clock::time_point::max();
+    for (const Copy& copy : running) {
+        outputs.push_back({copy.output, POLLIN, 0});
+        first = std::min(first, copy.deadline);
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(first - Clock::now());
+    ::poll(outputs.data(), outputs.size(), static_cast<int>(std::max<long long>(left.count(), 0)));
+}
+
+} // namespace
+
+std::optional<std::string> RunIsolated(const std::function<std::string()>& work,
+                                       std::chrono::milliseconds patience, std::size_t maxBytes) {
+    std::optional<std::string> result;
+    RunIsolatedEach(
+        1, [&work](std::size_t) { return work(); },
+        [&result](std::size_t, std::optional<std::string> bytes) { result = std::move(bytes); }, 1,
+        patience, maxBytes);
+    return result;
+}
+
+void RunIsolatedEach(std::size_t count, const std::function<std::string(std::size_t)>& work,
+                     const std::function<void(std::size_t, std::optional<std::string>)>& take,
+                     std::size_t atOnce, std::chrono::milliseconds patience, std::size_t maxBytes) {
+    Running running;
+    std::size_t next = 0;
+    while (next < count || !running.empty()) {
+        for (; next < count && running.size() < std::max<std::size_t>(atOnce, 1); ++next) {
+            if (std::optional<Copy> copy = StartCopy(work, next, patience))
+                running.push_back(std::move(*copy));
+            else
+                take(next, std::nullopt);
+        }
+        if (running.empty())
+            continue;
+        AwaitOutput(running);
+        for (auto copy = running.begin(); copy != running.end();) {
+            // What came whole counts even when this process noticed it late.
+            Reading reading = ReadAvailable(*copy, maxBytes);
+            if (reading == Reading::More && Clock::now() > copy->deadline)
+                reading = Reading::Failed;
+            if (reading == Reading::More) {
+                ++copy;
+                continue;
+            }
+            take(copy->number, EndCopy(*copy, reading == Reading::Whole));
+            copy = running.erase(copy);
+        }
+    }
 }
 
 } // namespace stampwright

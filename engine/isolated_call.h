@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,5 +15,13 @@ namespace stampwright {
 // parent, such as windows or open connections.
 std::optional<std::string> RunIsolated(const std::function<std::string()>& work,
                                        std::chrono::milliseconds patience, std::size_t maxBytes);
+
+// Runs work(0) to work(count - 1) as RunIsolated runs one, each in a copy of its own, up to
+// `atOnce` copies at a time, so that every core decodes while each file stays isolated.
+// Hands each one's bytes (or nothing) to `take` with its number as its copy ends, which is in
+// no particular order. Forks from the calling thread only.
+void RunIsolatedEach(std::size_t count, const std::function<std::string(std::size_t)>& work,
+                     const std::function<void(std::size_t, std::optional<std::string>)>& take,
+                     std::size_t atOnce, std::chrono::milliseconds patience, std::size_t maxBytes);
 
 } // namespace stampwright

@@ -2,12 +2,15 @@
 
 #include "camera_loops.h"
 #include "clock_votes.h"
+#include "on_every_core.h"
 #include "photo_moments.h"
 #include "remembered_sounds.h"
 #include "sound_moments.h"
 #include "visual_words.h"
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -21,35 +24,73 @@ constexpr std::size_t kEvidenceMoments = 3;
 // ten minutes, thousands of short ones.
 constexpr std::size_t kRememberedSoundBytes = std::size_t{64} << 20;
 
-struct ReadPhoto {
-    std::size_t camera = 0;
-    TimeValue time = 0;
-    PhotoFeatures features;
-    std::string_view path;
+// Every camera's files in one list, in the cameras' order, with whose each one is.
+struct AllFiles {
+    std::vector<std::string> paths;
+    std::vector<std::size_t> cameras;
+    std::vector<TimeValue> times;
 };
 
-std::vector<ReadPhoto> ReadPhotos(const std::vector<CameraFiles>& cameras,
-                                  const PhotoFeatureReader& read) {
-    std::vector<ReadPhoto> photos;
+AllFiles Listed(const std::vector<CameraFiles>& cameras) {
+    AllFiles all;
     for (std::size_t camera = 0; camera < cameras.size(); ++camera) {
         for (const TimedFile& file : cameras[camera].files) {
-            if (std::optional<PhotoFeatures> features = read(file.path)) {
-                photos.push_back({camera, file.time, std::move(*features), file.path});
-            }
+            all.paths.push_back(file.path);
+            all.cameras.push_back(camera);
+            all.times.push_back(file.time);
         }
     }
-    return photos;
+    return all;
 }
 
-// Each camera's photos with their signatures, learnt over all cameras at once so that every
-// signature speaks the same vocabulary.
+// Reads every file, keeping each readable photo's features in the store and a sample of them
+// for the vocabulary, which then learns. By file: where its features are in the store, or
+// nothing for a file that is no readable photo.
+std::vector<std::optional<std::size_t>> ReadIntoStore(const std::vector<std::string>& paths,
+                                                      const PhotosReader& read, FeatureStore& store,
+                                                      VisualVocabulary& vocabulary) {
+    std::vector<std::optional<std::size_t>> stored(paths.size());
+    read(paths, [&](std::size_t number, std::optional<PhotoFeatures> features) {
+        if (features && number < stored.size() && !stored[number]) {
+            vocabulary.Sample(number, *features);
+            stored[number] = store.Add(*features);
+        }
+    });
+    vocabulary.Learn();
+    return stored;
+}
+
+// The readable photos' signatures, in the order of their files, all in one vocabulary; each
+// photo's words are counted on its own, so on every core.
+std::vector<PhotoSignature> Signatures(const std::vector<std::optional<std::size_t>>& stored,
+                                       const FeatureStore& store,
+                                       const VisualVocabulary& vocabulary) {
+    std::vector<std::size_t> readable;
+    for (const std::optional<std::size_t>& features : stored) {
+        if (features) {
+            readable.push_back(*features);
+        }
+    }
+    std::vector<PhotoSignature> counts(readable.size());
+    OnEveryCore(readable.size(), [&](std::size_t index) {
+        counts[index] = vocabulary.WordCounts(store.Load(readable[index]));
+    });
+    return SignaturesOfCounts(std::move(counts));
+}
+
+// Each camera's readable photos in the order of their files, whatever order they were read in.
 std::vector<std::vector<MomentPhoto>>
-PhotosPerCamera(std::size_t cameras, const std::vector<ReadPhoto>& photos,
+PhotosPerCamera(std::size_t cameras, const AllFiles& files,
+                const std::vector<std::optional<std::size_t>>& stored,
                 const std::vector<PhotoSignature>& signatures) {
     std::vector<std::vector<MomentPhoto>> perCamera(cameras);
-    for (std::size_t index = 0; index < photos.size(); ++index) {
-        perCamera[photos[index].camera].push_back(
-            {photos[index].time, &photos[index].features, &signatures[index], photos[index].path});
+    std::size_t readable = 0;
+    for (std::size_t number = 0; number < stored.size(); ++number) {
+        if (stored[number]) {
+            perCamera[files.cameras[number]].push_back({files.times[number], *stored[number],
+                                                        &signatures[readable++],
+                                                        files.paths[number]});
+        }
     }
     return perCamera;
 }
@@ -68,18 +109,18 @@ std::vector<MomentFiles> EvidenceOf(const std::vector<ClockVote>& votes) {
 } // namespace
 
 std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
-                                     const PhotoFeatureReader& read, const SoundReader& readSound,
+                                     const PhotosReader& read, const SoundReader& readSound,
                                      const std::vector<CameraTrueTime>& trueTimes) {
     if (cameras.size() < 2) {
         return {}; // no camera to match against the reference: spare reading its photos
     }
-    const std::vector<ReadPhoto> photos = ReadPhotos(cameras, read);
-    std::vector<const PhotoFeatures*> features;
-    for (const ReadPhoto& photo : photos) {
-        features.push_back(&photo.features);
-    }
-    const std::vector<PhotoSignature> signatures = PhotoSignatures(features);
-    const auto perCamera = PhotosPerCamera(cameras.size(), photos, signatures);
+    const AllFiles files = Listed(cameras);
+    FeatureStore store;
+    VisualVocabulary vocabulary(files.paths.size());
+    const std::vector<std::optional<std::size_t>> stored =
+        ReadIntoStore(files.paths, read, store, vocabulary);
+    const std::vector<PhotoSignature> signatures = Signatures(stored, store, vocabulary);
+    const auto perCamera = PhotosPerCamera(cameras.size(), files, stored, signatures);
 
     const int count = static_cast<int>(cameras.size());
     RememberedSounds sounds(readSound, kRememberedSoundBytes);
@@ -91,7 +132,7 @@ std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
         for (int second = first + 1; second < count; ++second) {
             const std::size_t one = static_cast<std::size_t>(first);
             const std::size_t two = static_cast<std::size_t>(second);
-            std::vector<ClockVote> votes = PhotoMomentVotes(perCamera[one], perCamera[two]);
+            std::vector<ClockVote> votes = PhotoMomentVotes(perCamera[one], perCamera[two], store);
             if (first == 0) {
                 withReference[two] = votes; // a person can look at photos, not at sounds
             }

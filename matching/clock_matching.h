@@ -4,6 +4,7 @@
 #include "moment_files.h"
 #include "movie_sound.h"
 #include "photo_features.h"
+#include "photo_reading.h"
 #include "time_stamp.h"
 #include "true_time_votes.h"
 
@@ -20,10 +21,6 @@ struct CameraFiles {
     std::vector<TimedFile> files;
 };
 
-// Turns a path into its photo features; the seam where decoding can move into a worker
-// process. Nothing for a file that is no readable photo.
-using PhotoFeatureReader = std::function<std::optional<PhotoFeatures>(const std::string&)>;
-
 // Turns a movie's path into its sound's trace; the seam where decoding can move into a worker
 // process. Nothing for a file without readable sound.
 using SoundReader = std::function<std::optional<SoundTrace>(const std::string&)>;
@@ -36,7 +33,7 @@ using SoundReader = std::function<std::optional<SoundTrace>(const std::string&)>
 // camera's clock against true time, in the same order: two cameras that both know it vote
 // with that too.
 std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
-                                     const PhotoFeatureReader& read = ReadPhotoFeatures,
+                                     const PhotosReader& read = OneAfterAnother(ReadPhotoFeatures),
                                      const SoundReader& readSound = ReadMovieSound,
                                      const std::vector<CameraTrueTime>& trueTimes = {});
 

@@ -6,6 +6,7 @@
 #include "memory_limit.h"
 
 #include <chrono>
+#include <opencv2/core.hpp>
 
 namespace stampwright {
 namespace {
@@ -17,17 +18,22 @@ constexpr std::size_t kMostWireBytes = std::size_t{16} << 20;
 
 } // namespace
 
-std::optional<PhotoFeatures> ReadPhotoFeaturesIsolated(const std::string& path) {
-    const std::optional<std::string> wire = RunIsolated(
-        [&path] {
-            LimitMemoryGrowth(kPhotoDecodingMemory);
-            const std::optional<PhotoFeatures> features = ReadPhotoFeatures(path);
-            return features ? FeaturesToWire(*features) : std::string();
-        },
-        kPatience, kMostWireBytes);
-    if (!wire || wire->empty())
-        return std::nullopt;
-    return FeaturesFromWire(*wire);
+PhotosReader IsolatedPhotosReader(std::size_t atOnce) {
+    return [atOnce](const std::vector<std::string>& paths, const TakeFeatures& take) {
+        RunIsolatedEach(
+            paths.size(),
+            [&paths](std::size_t number) {
+                LimitMemoryGrowth(kPhotoDecodingMemory);
+                // The copies already share the cores: OpenCV's own threads would only crowd them.
+                cv::setNumThreads(1);
+                const std::optional<PhotoFeatures> features = ReadPhotoFeatures(paths[number]);
+                return features ? FeaturesToWire(*features) : std::string();
+            },
+            [&take](std::size_t number, std::optional<std::string> wire) {
+                take(number, wire && !wire->empty() ? FeaturesFromWire(*wire) : std::nullopt);
+            },
+            atOnce, kPatience, kMostWireBytes);
+    };
 }
 
 } // namespace stampwright

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "photo_features.h"
+#include "photo_reading.h"
 
-#include <optional>
-#include <string>
+#include <cstddef>
 
 namespace stampwright {
 
-// ReadPhotoFeatures in a forked copy of this process with a time limit and, where the build
-// allows, a memory limit: a photo that makes the decoder crash, loop or swallow memory costs
-// that photo's vote and nothing else.
-std::optional<PhotoFeatures> ReadPhotoFeaturesIsolated(const std::string& path);
+// Reads photos as ReadPhotoFeatures does, each in a forked copy of this process of its own
+// with a time limit and, where the build allows, a memory limit, `atOnce` copies at a time:
+// a photo that makes the decoder crash, loop or swallow memory costs that photo's vote and
+// nothing else, and every core decodes.
+PhotosReader IsolatedPhotosReader(std::size_t atOnce);
 
 } // namespace stampwright

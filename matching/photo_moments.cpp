@@ -1,6 +1,7 @@
 #include "photo_moments.h"
 
 #include "geometric_match.h"
+#include "on_every_core.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,17 +21,18 @@ constexpr int kClearMargin = 2;
 
 using PhotoPair = std::pair<std::size_t, std::size_t>; // (reference, other)
 
-bool Usable(const MomentPhoto& photo) {
-    return photo.features->Count() > 0;
+bool Usable(const MomentPhoto& photo, const FeatureStore& store) {
+    return store.Count(photo.features) > 0;
 }
 
 // The photos of `among` worth checking against `photo`, by likeness.
 std::vector<std::size_t> LikeliestPartners(const MomentPhoto& photo,
-                                           const std::vector<MomentPhoto>& among) {
+                                           const std::vector<MomentPhoto>& among,
+                                           const FeatureStore& store) {
     std::vector<std::pair<float, std::size_t>> ranked;
     for (std::size_t index = 0; index < among.size(); ++index) {
         const float likeness = Likeness(*photo.signature, *among[index].signature);
-        if (Usable(among[index]) && likeness > 0) {
+        if (Usable(among[index], store) && likeness > 0) {
             ranked.emplace_back(likeness, index);
         }
     }
@@ -50,18 +52,19 @@ std::vector<std::size_t> LikeliestPartners(const MomentPhoto& photo,
 }
 
 std::set<PhotoPair> CandidatePairs(const std::vector<MomentPhoto>& reference,
-                                   const std::vector<MomentPhoto>& other) {
+                                   const std::vector<MomentPhoto>& other,
+                                   const FeatureStore& store) {
     std::set<PhotoPair> pairs;
     for (std::size_t index = 0; index < other.size(); ++index) {
-        if (Usable(other[index])) {
-            for (std::size_t partner : LikeliestPartners(other[index], reference)) {
+        if (Usable(other[index], store)) {
+            for (std::size_t partner : LikeliestPartners(other[index], reference, store)) {
                 pairs.emplace(partner, index);
             }
         }
     }
     for (std::size_t index = 0; index < reference.size(); ++index) {
-        if (Usable(reference[index])) {
-            for (std::size_t partner : LikeliestPartners(reference[index], other)) {
+        if (Usable(reference[index], store)) {
+            for (std::size_t partner : LikeliestPartners(reference[index], other, store)) {
                 pairs.emplace(index, partner);
             }
         }
@@ -76,16 +79,25 @@ struct CheckedPairs {
     std::map<std::size_t, std::vector<std::pair<std::size_t, int>>> ofOther;
 };
 
+// The geometric checks are most of the matching's work, and independent: they run on every
+// core, each strength kept at its pair's place, so the outcome never depends on which thread
+// finished first.
 CheckedPairs CheckPairs(const std::vector<MomentPhoto>& reference,
-                        const std::vector<MomentPhoto>& other) {
+                        const std::vector<MomentPhoto>& other, const FeatureStore& store) {
+    const std::set<PhotoPair> candidates = CandidatePairs(reference, other, store);
+    const std::vector<PhotoPair> pairs(candidates.begin(), candidates.end());
+    std::vector<int> strengths(pairs.size(), 0);
+    OnEveryCore(pairs.size(), [&](std::size_t index) {
+        strengths[index] = GeometricMatches(store.Load(reference[pairs[index].first].features),
+                                            store.Load(other[pairs[index].second].features));
+    });
     CheckedPairs checked;
-    for (const PhotoPair& pair : CandidatePairs(reference, other)) {
-        const int strength =
-            GeometricMatches(*reference[pair.first].features, *other[pair.second].features);
-        if (strength > 0) {
-            checked.strengths.push_back({pair, strength});
-            checked.ofReference[pair.first].emplace_back(pair.second, strength);
-            checked.ofOther[pair.second].emplace_back(pair.first, strength);
+    for (std::size_t index = 0; index < pairs.size(); ++index) {
+        const auto& [first, second] = pairs[index];
+        if (strengths[index] > 0) {
+            checked.strengths.push_back({pairs[index], strengths[index]});
+            checked.ofReference[first].emplace_back(second, strengths[index]);
+            checked.ofOther[second].emplace_back(first, strengths[index]);
         }
     }
     return checked;
@@ -131,8 +143,9 @@ MutualBest(const std::vector<std::pair<PhotoPair, int>>& pairs) {
 } // namespace
 
 std::vector<ClockVote> PhotoMomentVotes(const std::vector<MomentPhoto>& reference,
-                                        const std::vector<MomentPhoto>& other) {
-    const CheckedPairs checked = CheckPairs(reference, other);
+                                        const std::vector<MomentPhoto>& other,
+                                        const FeatureStore& store) {
+    const CheckedPairs checked = CheckPairs(reference, other, store);
     std::vector<std::pair<PhotoPair, int>> specific;
     for (const auto& [pair, strength] : checked.strengths) {
         const int far =

@@ -1,20 +1,21 @@
 #pragma once
 
 #include "clock_votes.h"
-#include "photo_features.h"
+#include "feature_store.h"
 #include "time_stamp.h"
 #include "visual_words.h"
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
 namespace stampwright {
 
-// A photo as the matching sees it: when its camera says it was taken, its look, and its file
-// for the votes to name.
+// A photo as the matching sees it: when its camera says it was taken, and its look: its
+// features' number in the store, and its signature; and its file, for the votes to name.
 struct MomentPhoto {
     TimeValue time = 0;
-    const PhotoFeatures* features = nullptr;
+    std::size_t features = 0;
     const PhotoSignature* signature = nullptr;
     std::string_view path{};
 };
@@ -26,6 +27,7 @@ struct MomentPhoto {
 // taken far from its partner (a backdrop that matches at every time proves nothing), and be
 // each photo's best match, so that a burst of shots is one moment.
 std::vector<ClockVote> PhotoMomentVotes(const std::vector<MomentPhoto>& reference,
-                                        const std::vector<MomentPhoto>& other);
+                                        const std::vector<MomentPhoto>& other,
+                                        const FeatureStore& store);
 
 } // namespace stampwright

@@ -1,6 +1,6 @@
 #include "visual_words.h"
 
-#include "descriptor_matrix.h"
+#include "hamming_neighbours.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,8 @@
 #include <cstddef>
 #include <numeric>
 #include <opencv2/core.hpp>
-#include <opencv2/features2d.hpp>
+#include <span>
+#include <utility>
 
 namespace stampwright {
 namespace {
@@ -19,32 +20,15 @@ constexpr std::size_t kMostSamples = 40000;
 constexpr int kLearningRounds = 6;
 constexpr std::size_t kDescriptorBits = PhotoFeatures::kDescriptorBytes * 8;
 
-// Every photo's descriptors taken at an even stride, at most kMostSamples in all.
-cv::Mat Samples(const std::vector<const PhotoFeatures*>& photos) {
-    std::size_t total = 0;
-    for (const PhotoFeatures* photo : photos) {
-        total += photo->Count();
-    }
-    const std::size_t stride = std::max<std::size_t>(1, (total + kMostSamples - 1) / kMostSamples);
-    cv::Mat samples(0, PhotoFeatures::kDescriptorBytes, CV_8U);
-    std::size_t index = 0;
-    for (const PhotoFeatures* photo : photos) {
-        const cv::Mat descriptors = DescriptorMatrix(*photo);
-        for (int row = 0; row < descriptors.rows; ++row, ++index) {
-            if (index % stride == 0) {
-                samples.push_back(descriptors.row(row));
-            }
-        }
-    }
-    return samples;
+std::span<const std::uint8_t> Bytes(const cv::Mat& descriptors) {
+    return {descriptors.datastart, descriptors.dataend};
 }
 
-std::vector<int> NearestWords(const cv::Mat& descriptors, const cv::Mat& words) {
-    std::vector<cv::DMatch> matches;
-    cv::BFMatcher(cv::NORM_HAMMING).match(descriptors, words, matches);
-    std::vector<int> nearest(static_cast<std::size_t>(descriptors.rows), 0);
-    for (const cv::DMatch& match : matches) {
-        nearest[static_cast<std::size_t>(match.queryIdx)] = match.trainIdx;
+std::vector<int> NearestWords(std::span<const std::uint8_t> descriptors,
+                              std::span<const std::uint8_t> words) {
+    std::vector<int> nearest;
+    for (const NearestTwo& found : NearestTwoOf(descriptors, words)) {
+        nearest.push_back(static_cast<int>(found.nearest));
     }
     return nearest;
 }
@@ -85,7 +69,7 @@ cv::Mat LearnWords(const cv::Mat& samples) {
         words.push_back(samples.row(word * (samples.rows / count)));
     }
     for (int round = 0; round < kLearningRounds; ++round) {
-        MoveToMajorities(samples, NearestWords(samples, words), words);
+        MoveToMajorities(samples, NearestWords(Bytes(samples), Bytes(words)), words);
     }
     return words;
 }
@@ -102,38 +86,82 @@ void ScaleToUnitLength(PhotoSignature& signature) {
 
 } // namespace
 
-std::vector<PhotoSignature> PhotoSignatures(const std::vector<const PhotoFeatures*>& photos) {
-    const cv::Mat samples = Samples(photos);
+VisualVocabulary::VisualVocabulary(std::size_t photos)
+    : m_share(std::max<std::size_t>(1, kMostSamples / std::max<std::size_t>(photos, 1))),
+      m_samples(photos) {}
+
+// Descriptors at an even stride through the photo, its share at most.
+void VisualVocabulary::Sample(std::size_t number, const PhotoFeatures& photo) {
+    const std::size_t stride = std::max<std::size_t>(1, (photo.Count() + m_share - 1) / m_share);
+    std::vector<std::uint8_t>& taken = m_samples[number];
+    taken.clear();
+    for (std::size_t row = 0; row < photo.Count(); row += stride) {
+        const auto start = photo.descriptors.begin() +
+                           static_cast<std::ptrdiff_t>(row * PhotoFeatures::kDescriptorBytes);
+        taken.insert(taken.end(), start, start + PhotoFeatures::kDescriptorBytes);
+    }
+}
+
+void VisualVocabulary::Learn() {
+    cv::Mat samples(0, PhotoFeatures::kDescriptorBytes, CV_8U);
+    for (std::vector<std::uint8_t>& taken : m_samples) {
+        const int rows = static_cast<int>(taken.size() / PhotoFeatures::kDescriptorBytes);
+        if (rows > 0) {
+            samples.push_back(cv::Mat(rows, PhotoFeatures::kDescriptorBytes, CV_8U, taken.data()));
+        }
+        std::vector<std::uint8_t>().swap(taken); // learnt from: the memory goes back
+    }
     if (samples.empty()) {
-        return std::vector<PhotoSignature>(photos.size());
+        return;
     }
     const cv::Mat words = LearnWords(samples);
-    const auto vocabulary = static_cast<std::size_t>(words.rows);
-    std::vector<PhotoSignature> signatures;
-    std::vector<int> photosWithWord(vocabulary, 0);
-    for (const PhotoFeatures* photo : photos) {
-        PhotoSignature counts(vocabulary, 0.0f);
-        if (photo->Count() > 0) {
-            for (int word : NearestWords(DescriptorMatrix(*photo), words)) {
-                counts[static_cast<std::size_t>(word)] += 1;
-            }
-        }
-        for (std::size_t word = 0; word < vocabulary; ++word) {
-            photosWithWord[word] += counts[word] > 0 ? 1 : 0;
-        }
-        signatures.push_back(std::move(counts));
+    m_words.assign(words.datastart, words.dataend);
+}
+
+PhotoSignature VisualVocabulary::WordCounts(const PhotoFeatures& photo) const {
+    const int vocabulary = static_cast<int>(m_words.size() / PhotoFeatures::kDescriptorBytes);
+    PhotoSignature counts(static_cast<std::size_t>(vocabulary), 0.0f);
+    if (vocabulary == 0 || photo.Count() == 0) {
+        return counts;
     }
-    for (PhotoSignature& signature : signatures) {
+    for (int word : NearestWords(photo.descriptors, m_words)) {
+        counts[static_cast<std::size_t>(word)] += 1;
+    }
+    return counts;
+}
+
+std::vector<PhotoSignature> SignaturesOfCounts(std::vector<PhotoSignature> counts) {
+    const std::size_t vocabulary = counts.empty() ? 0 : counts.front().size();
+    std::vector<int> photosWithWord(vocabulary, 0);
+    for (const PhotoSignature& signature : counts) {
+        for (std::size_t word = 0; word < vocabulary; ++word) {
+            photosWithWord[word] += signature[word] > 0 ? 1 : 0;
+        }
+    }
+    for (PhotoSignature& signature : counts) {
         for (std::size_t word = 0; word < vocabulary; ++word) {
             if (signature[word] > 0) {
                 // Smoothed, so that a word every photo has still counts a little.
-                signature[word] *= std::log1p(static_cast<float>(photos.size()) /
+                signature[word] *= std::log1p(static_cast<float>(counts.size()) /
                                               static_cast<float>(photosWithWord[word]));
             }
         }
         ScaleToUnitLength(signature);
     }
-    return signatures;
+    return counts;
+}
+
+std::vector<PhotoSignature> PhotoSignatures(const std::vector<const PhotoFeatures*>& photos) {
+    VisualVocabulary vocabulary(photos.size());
+    for (std::size_t number = 0; number < photos.size(); ++number) {
+        vocabulary.Sample(number, *photos[number]);
+    }
+    vocabulary.Learn();
+    std::vector<PhotoSignature> counts;
+    for (const PhotoFeatures* photo : photos) {
+        counts.push_back(vocabulary.WordCounts(*photo));
+    }
+    return SignaturesOfCounts(std::move(counts));
 }
 
 float Likeness(const PhotoSignature& first, const PhotoSignature& second) {

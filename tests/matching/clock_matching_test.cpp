@@ -1,11 +1,14 @@
 #include "clock_matching.h"
 #include "file_fixture.h"
+#include "isolated_features.h"
 #include "made_event.h"
 #include "made_sound.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace stampwright {
 namespace {
@@ -129,6 +132,36 @@ TEST(ClockMatching, MoviesSoundAloneAmongUndecodableMovies) {
     ExpectAnswers(MatchClocks(cameras), {{273605, 3, ""}});
 }
 
+// Photos decoded several at once come back in no particular order; the answers must not
+// depend on it, down to the unrounded peak.
+TEST(ClockMatching, AnswersDoNotDependOnTheOrderPhotosAreRead) {
+    const TempDir folder;
+    const std::vector<CameraFiles> cameras = {
+        MakeCamera(folder, "Cam1", Reference(), Joined(Moments(0, 5), Backdrop(30))),
+        MakeCamera(folder, "Cam2", Fast(), Joined(Moments(0, 5), Backdrop(150))),
+        MakeCamera(folder, "Cam3", Reset(), Moments(1, 5)),
+    };
+    const PhotosReader backwards = [](const std::vector<std::string>& paths,
+                                      const TakeFeatures& take) {
+        for (std::size_t number = paths.size(); number-- > 0;) {
+            take(number, ReadPhotoFeatures(paths[number]));
+        }
+    };
+    const std::vector<ClockAnswer> inOrder = MatchClocks(cameras);
+    ASSERT_EQ(inOrder.size(), 2u);
+    ASSERT_TRUE(inOrder[0].shift && inOrder[1].shift);
+    for (const PhotosReader& read : {backwards, IsolatedPhotosReader(3)}) {
+        const std::vector<ClockAnswer> answers = MatchClocks(cameras, read);
+        ASSERT_EQ(answers.size(), inOrder.size());
+        for (std::size_t camera = 0; camera < answers.size(); ++camera) {
+            EXPECT_EQ(answers[camera].shift, inOrder[camera].shift);
+            EXPECT_EQ(answers[camera].exactShift, inOrder[camera].exactShift);
+            EXPECT_EQ(answers[camera].width, inOrder[camera].width);
+            EXPECT_EQ(answers[camera].moments, inOrder[camera].moments);
+        }
+    }
+}
+
 // A camera that shot something else entirely gets no shift, and the others still do.
 TEST(ClockMatching, CameraWithNothingInCommonIsUnknown) {
     const TempDir folder;
@@ -193,7 +226,8 @@ TEST(ClockMatching, ReadsEachFileThroughTheGivenReader) {
         asked.push_back(path);
         return std::nullopt;
     };
-    ExpectAnswers(MatchClocks(cameras, none), {{std::nullopt, 0, "no moment in common with Cam1"}});
+    ExpectAnswers(MatchClocks(cameras, OneAfterAnother(none)),
+                  {{std::nullopt, 0, "no moment in common with Cam1"}});
     EXPECT_EQ(asked.size(), 8u);
 }
 
@@ -222,7 +256,7 @@ TEST(ClockMatching, TrueTimeVotesBetweenCamerasThatKnowIt) {
     const std::vector<CameraTrueTime> trueTimes = {
         TrueTimeOf({3, 3, 4}), TrueTimeOf({-134, -134, -134}), CameraTrueTime{}, TrueTimeOf({50})};
     ExpectAnswers(
-        MatchClocks(cameras, ReadPhotoFeatures, ReadMovieSound, trueTimes),
+        MatchClocks(cameras, OneAfterAnother(ReadPhotoFeatures), ReadMovieSound, trueTimes),
         {{-137, 6, ""}, {273605, 4, ""}, {std::nullopt, 0, "no moment in common with Cam1"}});
 }
 
@@ -232,8 +266,8 @@ TEST(ClockMatching, NoCameraAfterTheReferenceGivesNoAnswer) {
         ADD_FAILURE() << path;
         return std::nullopt;
     };
-    EXPECT_TRUE(MatchClocks({}, unread).empty());
-    EXPECT_TRUE(MatchClocks({{"Cam1", {{"a.jpg", kStart}}}}, unread).empty());
+    EXPECT_TRUE(MatchClocks({}, OneAfterAnother(unread)).empty());
+    EXPECT_TRUE(MatchClocks({{"Cam1", {{"a.jpg", kStart}}}}, OneAfterAnother(unread)).empty());
 }
 
 } // namespace

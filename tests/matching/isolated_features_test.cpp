@@ -4,35 +4,53 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace stampwright {
 namespace {
 
 using testing::TempDir;
 
-// The features come back from the worker copy exactly as reading in this process gives them,
-// and a file no decoder reads gives none there as here.
+// The features come back from the worker copies exactly as reading in this process gives
+// them, each to its own file however many decode at once, and a file no decoder reads (or no
+// file at all) gives none there as here.
 TEST(IsolatedFeatures, SameAsReadingHereAndNothingForWhatIsNoPhoto) {
     const TempDir folder;
     const std::string photo = testing::Photograph(testing::DrawScene(7), testing::Reference(), 1);
+    const std::string other = testing::Photograph(testing::DrawScene(8), testing::Fast(), 2);
     const struct {
         const char* name;
         std::string content;
         bool photo;
     } files[] = {
-        {"photo.jpg", photo, true},
-        {"cut.jpg", photo.substr(0, 200), false},
-        {"noise.jpg", std::string(4000, '\x5a'), false},
+        {"photo.jpg", photo, true}, {"cut.jpg", photo.substr(0, 200), false},
+        {"other.jpg", other, true}, {"noise.jpg", std::string(4000, '\x5a'), false},
         {"empty.jpg", "", false},
     };
+    std::vector<std::string> paths;
     for (const auto& file : files) {
         std::ofstream(folder / file.name, std::ios::binary) << file.content;
-        const std::optional<PhotoFeatures> isolated = ReadPhotoFeaturesIsolated(folder / file.name);
-        EXPECT_EQ(isolated, ReadPhotoFeatures(folder / file.name)) << file.name;
-        EXPECT_EQ(isolated.has_value() && isolated->Count() > 0, file.photo) << file.name;
+        paths.push_back(folder / file.name);
     }
-    EXPECT_FALSE(ReadPhotoFeaturesIsolated(folder / "missing.jpg"));
-    EXPECT_FALSE(ReadPhotoFeaturesIsolated(folder.Path().string()));
+    paths.push_back(folder / "missing.jpg");
+    paths.push_back(folder.Path().string());
+    for (const std::size_t atOnce : {1u, 3u}) {
+        std::map<std::size_t, std::optional<PhotoFeatures>> read;
+        IsolatedPhotosReader(atOnce)(paths,
+                                     [&read](std::size_t number, std::optional<PhotoFeatures> got) {
+                                         EXPECT_TRUE(read.emplace(number, std::move(got)).second);
+                                     });
+        ASSERT_EQ(read.size(), paths.size()) << atOnce << " at once";
+        for (std::size_t number = 0; number < paths.size(); ++number) {
+            EXPECT_EQ(read[number], ReadPhotoFeatures(paths[number])) << paths[number];
+            const bool isPhoto = number < std::size(files) && files[number].photo;
+            EXPECT_EQ(read[number].has_value() && read[number]->Count() > 0, isPhoto)
+                << paths[number];
+        }
+    }
 }
 
 } // namespace

@@ -20,28 +20,29 @@ using testing::TempDir;
 class TwoCameras {
 public:
     TwoCameras(const CameraFiles& reference, const CameraFiles& other) {
+        std::vector<PhotoFeatures> features;
+        std::vector<TimeValue> times;
         for (const CameraFiles* camera : {&reference, &other}) {
             for (const TimedFile& file : camera->files) {
-                m_features.push_back(*ReadPhotoFeatures(file.path));
-                m_times.push_back(file.time);
+                features.push_back(*ReadPhotoFeatures(file.path));
+                times.push_back(file.time);
             }
         }
         std::vector<const PhotoFeatures*> all;
-        for (const PhotoFeatures& features : m_features) {
-            all.push_back(&features);
+        for (const PhotoFeatures& photo : features) {
+            all.push_back(&photo);
         }
         m_signatures = PhotoSignatures(all);
-        for (std::size_t index = 0; index < m_features.size(); ++index) {
+        for (std::size_t index = 0; index < features.size(); ++index) {
             auto& photos = index < reference.files.size() ? m_reference : m_other;
-            photos.push_back({m_times[index], &m_features[index], &m_signatures[index]});
+            photos.push_back({times[index], m_store.Add(features[index]), &m_signatures[index]});
         }
     }
 
-    std::vector<ClockVote> Votes() const { return PhotoMomentVotes(m_reference, m_other); }
+    std::vector<ClockVote> Votes() const { return PhotoMomentVotes(m_reference, m_other, m_store); }
 
 private:
-    std::vector<PhotoFeatures> m_features;
-    std::vector<TimeValue> m_times;
+    FeatureStore m_store;
     std::vector<PhotoSignature> m_signatures;
     std::vector<MomentPhoto> m_reference;
     std::vector<MomentPhoto> m_other;
