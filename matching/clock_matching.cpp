@@ -97,11 +97,15 @@ PhotosPerCamera(std::size_t cameras, const AllFiles& files,
 
 // A person confirms an answer by seeing the camera's photo beside the reference camera's: a
 // loop's moments pair each of them with a third camera instead, so only the direct pair's
-// moments are shown.
+// moments are shown. Votes that name no files (evidence other than photos) have nothing to
+// show.
 std::vector<MomentFiles> EvidenceOf(const std::vector<ClockVote>& votes) {
     std::vector<MomentFiles> evidence;
-    for (ClockVote& vote : StrongestVotes(votes, kEvidenceMoments)) {
-        evidence.push_back(std::move(vote.files));
+    for (ClockVote& vote : StrongestVotes(votes, votes.size())) {
+        if (evidence.size() < kEvidenceMoments && !vote.files.reference.path.empty() &&
+            !vote.files.other.path.empty()) {
+            evidence.push_back(std::move(vote.files));
+        }
     }
     return evidence;
 }
