@@ -29,11 +29,16 @@ int GeometricMatches(const PhotoFeatures& first, const PhotoFeatures& second) {
         return 0;
     }
     const std::vector<NearestTwo> nearest = NearestTwoOf(first.descriptors, second.descriptors);
+    // Only pairs each other's nearest: a chance neighbour seldom chooses back, and the
+    // epipolar check, which constrains a point to a line only, fits a score of chance
+    // correspondences between photos of different scenes.
+    const std::vector<NearestTwo> back = NearestTwoOf(second.descriptors, first.descriptors);
     std::vector<cv::Point2f> firstPoints;
     std::vector<cv::Point2f> secondPoints;
     for (std::size_t index = 0; index < nearest.size(); ++index) {
         if (static_cast<float>(nearest[index].distance) <
-            kDistinctRatio * static_cast<float>(nearest[index].runnerUp)) {
+                kDistinctRatio * static_cast<float>(nearest[index].runnerUp) &&
+            back[nearest[index].nearest].nearest == index) {
             firstPoints.push_back(PointOf(first, index));
             secondPoints.push_back(PointOf(second, nearest[index].nearest));
         }
