@@ -20,15 +20,17 @@ ffmpeg -loglevel error -ss 2 -i "$backdropVideo" -frames:v 1 "$out/backdrop.png"
 "$build/bench_make_match_event" "$out/frames" "$out/other" "$out/backdrop.png" "$out" \
     "$cameras" "$photos" "$megapixels" "$secondsPerFrame" "$movies" "$seed" >"$out/movies.tsv"
 
-# The event's sound: a crowd's noise whose loudness wanders, never repeating; the camera
-# elsewhere hears another crowd.
+# The event's sound: a crowd's noise whose loudness wanders at random, never repeating; the
+# camera elsewhere hears another crowd.
 length=$(($(ls "$out/frames" | wc -l) * secondsPerFrame + 60))
 crowd() {
-    ffmpeg -loglevel error -f lavfi -i "anoisesrc=color=pink:seed=$1:duration=$length:sample_rate=16000" \
-        -af "volume='0.3+0.25*sin(t/3)+0.2*sin(t/11)':eval=frame" -c:a pcm_s16le "$2"
+    noise() { echo "anoisesrc=color=$1:seed=$2:duration=$length:sample_rate=16000"; }
+    ffmpeg -loglevel error -f lavfi -i "$(noise pink "$1")" -f lavfi -i "$(noise brown "$2")" \
+        -filter_complex "[1]lowpass=f=3,volume=40,aeval='0.1+abs(val(0))'[loudness];[0][loudness]amultiply" \
+        -c:a pcm_s16le "$3"
 }
-crowd $((seed + 1)) "$out/sound/event.wav"
-crowd $((seed + 2)) "$out/sound/other.wav"
+crowd $((seed + 1)) $((seed + 2)) "$out/sound/event.wav"
+crowd $((seed + 3)) $((seed + 4)) "$out/sound/other.wav"
 
 n=0
 while IFS=$'\t' read -r camera name start clock level sound; do

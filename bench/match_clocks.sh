@@ -3,7 +3,8 @@
 # bench/make_match_event.sh), runs `stampwright-cli --match-clocks` on them and writes the
 # answers against the truth, and the time and memory it took, into the "Matching cameras'
 # clocks" section of bench/RESULTS.md.
-# Usage: bench/match_clocks.sh [SPEED_PHOTOS_PER_CAMERA ...]   (default 33 167 500)
+# Usage: bench/match_clocks.sh [SPEED_PHOTOS_PER_CAMERA ...]   (default 33 167 500; 0 keeps the
+# speed table RESULTS.md already holds and measures only the accuracy)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/quietly.sh
@@ -12,14 +13,8 @@ speedSizes=("$@")
 [ ${#speedSizes[@]} -gt 0 ] || speedSizes=(33 167 500)
 
 scripts/install-deps.sh
-need=()
-for tool in ffmpeg:ffmpeg /usr/bin/time:time; do
-    command -v "${tool%%:*}" >/dev/null || need+=("${tool##*:}")
-done
-if [ ${#need[@]} -gt 0 ]; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+source bench/tools.sh
+install_missing ffmpeg:ffmpeg /usr/bin/time:time
 build=$root/build-bench
 quietly scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=Release -DSTAMPWRIGHT_BENCH=ON
 
@@ -109,14 +104,22 @@ run "$work/event-b" Cam1 Cam2 Cam3 Cam4 Cam5
 accuracy "Event B, never tuned on: a cockatoo filmed by a hand-held camera (cockatoo.mp4 of python3-imageio), the film elsewhere, 5 cameras x 80 photos of 3 MP, 16 movies" "$work/event-b"
 
 # Speed: three cameras of 12 MP JPEGs and their movies, at growing sizes.
-{
-    echo
-    echo "### Speed: 3 cameras of 12 MP JPEGs and 7 movies each"
-    echo
-    echo "| photos | movies | seconds | ms per photo | peak MB | answers |"
-    echo "|---:|---:|---:|---:|---:|---|"
-} >>"$section"
+results=bench/RESULTS.md
+if [ "${speedSizes[*]}" = 0 ]; then
+    { echo; echo "(The speed table below is kept from an earlier run of all sizes.)"; } >>"$section"
+    sed -n "/^## Matching cameras' clocks/,\$p" "$results" | sed -n '/^### Speed/,$p' |
+        sed '1s/^/\n/' >>"$section"
+else
+    {
+        echo
+        echo "### Speed: 3 cameras of 12 MP JPEGs and 7 movies each"
+        echo
+        echo "| photos | movies | seconds | ms per photo | peak MB | answers |"
+        echo "|---:|---:|---:|---:|---:|---|"
+    } >>"$section"
+fi
 for n in "${speedSizes[@]}"; do
+    [ "$n" != 0 ] || continue
     event=$work/speed-$n
     quietly bash bench/make_match_event.sh "$build" "$trailer" "$cockatoo" "$street" \
         "$event" 3 "$n" 12 1 7 5
@@ -129,9 +132,8 @@ for n in "${speedSizes[@]}"; do
 done
 
 # The section replaces its earlier self at the end of RESULTS.md.
-results=bench/RESULTS.md
 sed -i "/^## Matching cameras' clocks/,\$d" "$results"
 cat "$section" >>"$results"
-mkdir -p bench/evidence
-cp "$work"/event-a/evidence/*.jpg bench/evidence/ 2>/dev/null || true
+# One evidence picture of the event never tuned on, for the README.
+cp "$work/event-b/evidence/Cam2-1.jpg" bench/evidence-example.jpg
 echo "Wrote the matching section of $results"

@@ -11,14 +11,8 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1000 10000 100000)
 
 scripts/install-deps.sh
-need=()
-for tool in exiftool:libimage-exiftool-perl gnuplot:gnuplot-nox /usr/bin/time:time; do
-    command -v "${tool%%:*}" >/dev/null || need+=("${tool##*:}")
-done
-if [ ${#need[@]} -gt 0 ]; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+source bench/tools.sh
+install_missing exiftool:libimage-exiftool-perl gnuplot:gnuplot-nox /usr/bin/time:time
 quietly scripts/build.sh build -DCMAKE_BUILD_TYPE=Release -DSTAMPWRIGHT_BENCH=ON
 
 # The generated files stay on the same disk as the project, in a folder git ignores.
