@@ -130,10 +130,19 @@ for n in "${speedSizes[@]}"; do
     echo "| $photos | $movies | $secs | $(echo "$secs * 1000 / $photos" | bc) | $((kb / 1024)) | $(tr '\n' ' ' <"$event/answers" | sed 's/|/\\|/g') |" >>"$section"
     rm -rf "$event"
 done
+[ "${speedSizes[*]}" = 0 ] || cat >>"$section" <<'TEXT'
+
+Times are wall-clock seconds of one run on a machine that may be busy with other work; peak
+memory is the largest process's (the tool's or one decoding worker's). A photo costs about
+24 ms of processor time to decode at an eighth of its size and find its ORB features, in
+worker processes one per processor; most of the rest goes to the geometric checks of the
+candidate pairs, on every core. The smallest run carries the fixed costs (the 21 movies'
+sound, the vocabulary) over few photos.
+TEXT
 
 # The section replaces its earlier self at the end of RESULTS.md.
 sed -i "/^## Matching cameras' clocks/,\$d" "$results"
 cat "$section" >>"$results"
 # One evidence picture of the event never tuned on, for the README.
-cp "$work/event-b/evidence/Cam2-1.jpg" bench/evidence-example.jpg
+cp "$work/event-b/evidence/Cam2-1.jpg" docs/evidence-example.jpg
 echo "Wrote the matching section of $results"
