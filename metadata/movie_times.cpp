@@ -116,9 +116,17 @@ std::optional<TrueTimeReading> ReadPhoneMovieTrueTime(const std::string& path) {
     MediaInfo info;
     if (!ReadHeaders(path, info))
         return std::nullopt;
-    const std::string creation = Field(info, kFields[0]);
-    const std::optional<RecordedTime> wallClock = ParseRecordedTime(creation);
-    const std::optional<int> zone = ParseZoneAfterSeconds(creation);
+    // MediaInfoLib 23 gives the phone's creation date under its QuickTime key, 25 as the
+    // recorded date.
+    std::optional<RecordedTime> wallClock;
+    std::optional<int> zone;
+    for (const wchar_t* field : {kFields[0], kFields[1]}) {
+        const std::string creation = Field(info, field);
+        wallClock = ParseRecordedTime(creation);
+        zone = ParseZoneAfterSeconds(creation);
+        if (wallClock && zone)
+            break;
+    }
     if (!wallClock || !zone)
         return std::nullopt;
     for (const wchar_t* field : {L"Encoded_Date", L"Tagged_Date"}) {
