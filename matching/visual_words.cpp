@@ -151,19 +151,6 @@ std::vector<PhotoSignature> SignaturesOfCounts(std::vector<PhotoSignature> count
     return counts;
 }
 
-std::vector<PhotoSignature> PhotoSignatures(const std::vector<const PhotoFeatures*>& photos) {
-    VisualVocabulary vocabulary(photos.size());
-    for (std::size_t number = 0; number < photos.size(); ++number) {
-        vocabulary.Sample(number, *photos[number]);
-    }
-    vocabulary.Learn();
-    std::vector<PhotoSignature> counts;
-    for (const PhotoFeatures* photo : photos) {
-        counts.push_back(vocabulary.WordCounts(*photo));
-    }
-    return SignaturesOfCounts(std::move(counts));
-}
-
 float Likeness(const PhotoSignature& first, const PhotoSignature& second) {
     if (first.size() != second.size()) {
         return 0;

@@ -40,10 +40,6 @@ private:
 // is among these photos, each signature scaled to length 1.
 std::vector<PhotoSignature> SignaturesOfCounts(std::vector<PhotoSignature> counts);
 
-// Learns the vocabulary from the photos at hand and gives each photo its signature, in the
-// photos' order. Deterministic: the same photos always give the same signatures.
-std::vector<PhotoSignature> PhotoSignatures(const std::vector<const PhotoFeatures*>& photos);
-
 float Likeness(const PhotoSignature& first, const PhotoSignature& second);
 
 } // namespace stampwright

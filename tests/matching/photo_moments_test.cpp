@@ -1,6 +1,7 @@
 #include "file_fixture.h"
 #include "made_event.h"
 #include "photo_moments.h"
+#include "photo_signatures.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ using testing::Fast;
 using testing::Joined;
 using testing::MakeCamera;
 using testing::Moments;
+using testing::PhotoSignatures;
 using testing::Reference;
 using testing::TempDir;
 

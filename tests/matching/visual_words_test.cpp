@@ -1,4 +1,5 @@
 #include "made_event.h"
+#include "photo_signatures.h"
 #include "visual_words.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@ namespace {
 using testing::DrawScene;
 using testing::Fast;
 using testing::Photograph;
+using testing::PhotoSignatures;
 using testing::Reference;
 
 // The cheap search must put each moment's own photo from the other camera first, or the
