@@ -161,10 +161,12 @@ void IsolatedReader::Send(Lane& lane, std::uint64_t number) {
     lane.inFlight.push_back(number);
     if (lane.broken)
         return; // held until the worker is replaced
-    if (lane.process.Send(Held(number)->path, m_patience) && ++lane.delivered == 1)
-        lane.busySince = std::chrono::steady_clock::now();
-    else
+    if (!lane.process.Send(Held(number)->path, m_patience)) {
         lane.broken = true; // it died, or is stuck with a full pipe; its answers tell which
+        return;
+    }
+    if (++lane.delivered == 1)
+        lane.busySince = std::chrono::steady_clock::now();
 }
 
 void IsolatedReader::Receive(Lane& lane) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -114,6 +115,39 @@ TEST(IsolatedReading, AnnouncedPathsAreAnsweredAsThoughReadOneByOne) {
                 << workers << " workers, path " << number;
         }
         EXPECT_EQ(reader.Read("7"), Misbehaving::Numbered(7)) << workers << " workers";
+    }
+}
+
+// Each answer names the process that gave it, so a test can count the workers a run started.
+class NamingItsWorker : public RecordedTimeReader {
+public:
+    std::optional<RecordedTime> Read(const std::string& path) override {
+        testing::MisbehaveOn(path);
+        return RecordedTime{static_cast<int>(::getpid()), 1, 1, 0, 0, 0, false};
+    }
+};
+
+// Workers live for the whole run, one for each processor given: a few hundred files start no
+// more of them, and a hostile file among them costs one replacement, nothing more.
+TEST(IsolatedReading, WorkersServeTheWholeRun) {
+    for (const bool withHostileFile : {false, true}) {
+        constexpr int kWorkers = 2;
+        IsolatedReader reader(std::make_unique<NamingItsWorker>(), std::chrono::milliseconds(300),
+                              kWorkers);
+        std::vector<std::string> paths;
+        for (int number = 0; number < 300; ++number)
+            paths.push_back(withHostileFile && number == 150 ? "hang" : std::to_string(number));
+        for (const std::string& path : paths)
+            reader.WillRead(path);
+        std::set<int> workers;
+        for (const std::string& path : paths)
+            if (const std::optional<RecordedTime> time = reader.Read(path))
+                workers.insert(time->year);
+            else
+                EXPECT_EQ(path, "hang");
+        EXPECT_LE(workers.size(), std::size_t{kWorkers} + (withHostileFile ? 1 : 0))
+            << (withHostileFile ? "with" : "without") << " a hostile file";
+        EXPECT_EQ(workers.count(static_cast<int>(::getpid())), 0U) << "read unprotected";
     }
 }
 
