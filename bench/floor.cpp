@@ -1,27 +1,52 @@
 // The least a renaming run must ask of the file system, as a yardstick for the real tools:
-// "stat" looks up every path read from standard input; "rename" reads pairs of lines (old
-// path, new path), looks up the old one and renames it without replacing anything.
+// "stat" looks up every path read from standard input; "stat+list" also lists each of their
+// folders once, as a check for new names that are taken already must; "rename" reads pairs of
+// lines (old path, new path), looks up the old one and renames it without replacing anything.
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <iostream>
 #include <string>
 #include <sys/stat.h>
+#include <unordered_set>
+
+namespace {
+
+long ListFolder(const std::string& folder) {
+    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr)
+        return 1;
+    while (::readdir(listing) != nullptr) {
+    }
+    ::closedir(listing);
+    return 0;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    const bool rename = argc == 2 && std::strcmp(argv[1], "rename") == 0;
-    if (argc != 2 || (!rename && std::strcmp(argv[1], "stat") != 0)) {
-        std::fprintf(stderr, "usage: floor stat|rename < list\n");
+    const std::string mode = argc == 2 ? argv[1] : "";
+    if (mode != "stat" && mode != "stat+list" && mode != "rename") {
+        std::fprintf(stderr, "usage: floor stat|stat+list|rename < list\n");
         return 2;
     }
     std::ios::sync_with_stdio(false);
+    std::unordered_set<std::string> listed;
     std::string from;
     std::string to;
     long failures = 0;
     while (std::getline(std::cin, from)) {
         struct stat status {};
         failures += ::stat(from.c_str(), &status) != 0;
-        if (rename && std::getline(std::cin, to))
+        if (mode == "stat+list" && listed.insert(FolderOf(from)).second)
+            failures += ListFolder(FolderOf(from));
+        if (mode == "rename" && std::getline(std::cin, to))
             failures +=
                 ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0;
     }

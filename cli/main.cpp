@@ -1,15 +1,14 @@
 #include "cli_run.h"
-#include "isolated_features.h"
+#include "isolated_call.h"
 #include "isolated_reader.h"
-#include "isolated_sound.h"
 #include "isolated_true_time.h"
-#include "match_clocks_command.h"
-#include "metadata_reader.h"
+#include "loaded_part.h"
+#include "matching_part.h"
+#include "metadata_part.h"
 #include "posix_file_system.h"
 #include "undo_commands.h"
 #include "undo_journal.h"
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -17,8 +16,32 @@
 #include <memory>
 #include <unistd.h>
 
+namespace {
+
+using namespace stampwright;
+using namespace stampwright::cli;
+
+// Only runs that read what files record open the part that reads it (exiv2, MediaInfoLib).
+bool ReadsRecordedTimes(const CliOptions& options) {
+    return options.timeFrom == TimeSource::Shot || options.clock ||
+           options.action == CliAction::SetTimes || options.action == CliAction::MatchClocks;
+}
+
+// Opens a part this run needs; says on standard error why the run cannot be done otherwise.
+bool OpenPart(LoadedPart& part, const char* file, const char* entry, const char* whatItDoes) {
+    std::string error;
+    if (part.Open(file, entry, error))
+        return true;
+    std::fprintf(stderr,
+                 "stampwright-cli: the part that %s cannot be used, so nothing was done: %s; "
+                 "reinstalling stampwright mends this\n",
+                 whatItDoes, error.c_str());
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    using namespace stampwright::cli;
     // A closed pipe must not stop a rename run half-way; the write error is reported instead.
     std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
@@ -36,11 +59,10 @@ int main(int argc, char** argv) {
         return kExitAllDone;
     }
     const CliOptions& options = *parsed.options;
-    stampwright::PosixFileSystem fileSystem;
+    PosixFileSystem fileSystem;
     const CliStreams streams{stdin, stdout, stderr, isatty(STDERR_FILENO) == 1, options.crlf};
-    const std::string journals =
-        stampwright::JournalFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
-    const auto now = static_cast<stampwright::TimeValue>(std::time(nullptr));
+    const std::string journals = JournalFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    const auto now = static_cast<TimeValue>(std::time(nullptr));
     switch (options.action) {
     case CliAction::ListRuns:
         return ListRunsCommand(journals, streams);
@@ -51,19 +73,27 @@ int main(int argc, char** argv) {
     case CliAction::MatchClocks:
         break;
     }
-    // Only runs that read shooting times start the worker processes that read them, one for
+    // The workers that read recorded times start only when the first file is read, one for
     // each processor.
-    const long processors = std::clamp(::sysconf(_SC_NPROCESSORS_ONLN), 1L, 16L);
-    stampwright::IsolatedReader recordedTimes(std::make_unique<stampwright::MetadataReader>(),
-                                              std::chrono::seconds(10),
-                                              static_cast<int>(processors));
-    stampwright::IsolatedTrueTimeReader trueTimes(
-        std::make_unique<stampwright::MetadataTrueTimeReader>());
-    const CliServices services{fileSystem, now, journals, &recordedTimes, &trueTimes};
-    if (options.action == CliAction::MatchClocks)
-        return MatchClocksCommand(
-            options, streams, services,
-            stampwright::IsolatedPhotosReader(static_cast<std::size_t>(processors)),
-            stampwright::ReadMovieSoundIsolated);
+    LoadedPart metadataPart;
+    std::unique_ptr<IsolatedReader> recordedTimes;
+    std::unique_ptr<IsolatedTrueTimeReader> trueTimes;
+    if (ReadsRecordedTimes(options)) {
+        if (!OpenPart(metadataPart, kMetadataPartFile, kMetadataPartEntry,
+                      "reads what files record"))
+            return kExitBadUsage;
+        const MetadataPart& readers = *metadataPart.Entry<const MetadataPart*()>()();
+        recordedTimes = std::make_unique<IsolatedReader>(readers.recordedTimes(),
+                                                         std::chrono::seconds(10), WorkerCount());
+        trueTimes = std::make_unique<IsolatedTrueTimeReader>(readers.trueTimes());
+    }
+    const CliServices services{fileSystem, now, journals, recordedTimes.get(), trueTimes.get()};
+    if (options.action == CliAction::MatchClocks) {
+        LoadedPart matchingPart;
+        if (!OpenPart(matchingPart, kMatchingPartFile, kMatchingPartEntry,
+                      "matches cameras' clocks"))
+            return kExitBadUsage;
+        return matchingPart.Entry<MatchClocksEntry>()(options, streams, services);
+    }
     return RunCli(options, streams, services);
 }

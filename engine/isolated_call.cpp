@@ -165,4 +165,8 @@ void RunIsolatedEach(std::size_t count, const std::function<std::string(std::siz
     }
 }
 
+int WorkerCount() {
+    return static_cast<int>(std::clamp(::sysconf(_SC_NPROCESSORS_ONLN), 1L, 16L));
+}
+
 } // namespace stampwright

@@ -24,4 +24,7 @@ void RunIsolatedEach(std::size_t count, const std::function<std::string(std::siz
                      const std::function<void(std::size_t, std::optional<std::string>)>& take,
                      std::size_t atOnce, std::chrono::milliseconds patience, std::size_t maxBytes);
 
+// How many isolated workers a run keeps busy at once: one for each processor, at most 16.
+int WorkerCount();
+
 } // namespace stampwright

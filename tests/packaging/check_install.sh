@@ -1,6 +1,16 @@
 #!/usr/bin/env bash
 # Installs a build into a staging folder as a package would, then checks that every file is
-# where a desktop expects it, that desktop-file-validate accepts the menu entry and that the
+# where a desktop expects it, that # The installed tool finds the parts it opens for reading recorded times and for matching:
+# with either missing, these runs would say that a part cannot be used.
+photo=$staging/IMG_0001.JPG
+: >"$photo"
+for run in "--time-from shot $photo" "--match-clocks $staging/none $staging/neither"; do
+    # shellcheck disable=SC2086 # the run's words are split on purpose
+    said=$("$staging/usr/bin/stampwright-cli" $run 2>&1 >/dev/null || true)
+    case $said in *"part that"*) echo "installed stampwright-cli $run: $said"; status=1 ;; esac
+done
+
+desktop-file-validate accepts the menu entry and that the
 # manual pages render without warnings. Usage: check_install.sh BUILD-FOLDER
 set -euo pipefail
 build=$1

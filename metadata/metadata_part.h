@@ -1,0 +1,24 @@
+#pragma once
+
+#include "loaded_part.h"
+#include "recorded_time.h"
+#include "true_time.h"
+
+#include <memory>
+
+namespace stampwright {
+
+// The readers over exiv2 and MediaInfoLib, as the part that holds them offers them to a program
+// that opens it only for runs that read what files record.
+struct MetadataPart {
+    std::unique_ptr<RecordedTimeReader> (*recordedTimes)();
+    std::unique_ptr<TrueTimeReader> (*trueTimes)();
+};
+
+inline constexpr const char* kMetadataPartFile = "stampwright-metadata.so";
+// Named with the version of this interface, so that a part of another build is refused.
+inline constexpr const char* kMetadataPartEntry = "stampwright_metadata_part_1";
+
+} // namespace stampwright
+
+STAMPWRIGHT_PART_ENTRY const stampwright::MetadataPart* stampwright_metadata_part_1();
