@@ -8,6 +8,7 @@ results=$1 commit=$2 command=$3
 table=$(awk -F'\t' '
     { name[NR] = $1; n[NR] = $2; secs[NR] = $3; kb[NR] = $4; extra[NR] = $5
       if ($1 == "floor stat") { fs[$2] = $3; fsm[$2] = $4 }
+      if ($1 == "floor stat+list") { fl[$2] = $3; flm[$2] = $4 }
       if ($1 == "floor stat+rename") { fr[$2] = $3; frm[$2] = $4 }
       if ($1 == "camera floor stat") { fc[$2] = $3; fcm[$2] = $4 } }
     END {
@@ -18,6 +19,7 @@ table=$(awk -F'\t' '
         floor = renames ? fr[n[i]] : fs[n[i]]
         floorKb = renames ? frm[n[i]] : fsm[n[i]]
         if (name[i] ~ /^camera/) { floor = fc[n[i]]; floorKb = fcm[n[i]] }
+        if (name[i] ~ /preview/) { floor = fl[n[i]]; floorKb = flm[n[i]] }
         if (name[i] ~ /desktop/)
           extra[i] = sprintf("%.2f x %d timer intervals; %s", secs[i] / (n[i] / 1000), n[i], extra[i])
         printf "| %d | %s | %.3f | %.0f | %.1f | %.2f | %.2f | %s |\n", n[i], name[i], secs[i],
@@ -38,9 +40,10 @@ targets=$(awk -F'\t' '
       row("stampwright-cli --rename, " big " files, time / floor", sprintf("%.2f", r), "1.25", r <= 1.25)
       r = secs["cli undo of the rename", big] / secs["floor stat+rename", big]
       row("stampwright-cli --undo of " big " renames, time / floor", sprintf("%.2f", r), "1.5", r <= 1.5)
-      r = secs["cli preview", big] / secs["floor stat", big]
-      row("stampwright-cli preview, " big " files, time / floor", sprintf("%.2f", r), "1.5", r <= 1.5)
-      split("10000 " big, sizes, " ")
+      split(small " " big, sizes, " ")
+      for (i = 1; i <= 2; i++) {
+        n = sizes[i]; r = secs["cli preview", n] / secs["floor stat+list", n]
+        row("stampwright-cli preview, " n " files, time / stat+list floor", sprintf("%.2f", r), "1.5", r <= 1.5) }
       for (i = 1; i <= 2; i++) for (m = 1; m <= 2; m++) {
         mode = m == 1 ? "desktop rename" : "desktop preview"; n = sizes[i]
         if ((mode, n) in secs) {
@@ -51,10 +54,9 @@ targets=$(awk -F'\t' '
       for (i = 1; i <= 4; i++) {
         r = (secs[ours[i], big] / big) / (secs[ours[i], small] / small)
         row(ours[i] ", time per file at " big " / at " small, sprintf("%.2f", r), "1.3", r <= 1.3) }
-      split("10000 " big, sizes, " ")
       for (i = 1; i <= 2; i++) {
         n = sizes[i]; r = secs["camera exiftool -fast2", n] / secs["camera cli --time-from shot", n]
-        row("--time-from shot, " n " camera files, times faster than exiftool -fast2", sprintf("%.1f", r), "10", r >= 10) }
+        row("--time-from shot, " n " camera files, times faster than exiftool -fast2", sprintf("%.1f", r), "20", r >= 20) }
       r = (secs["camera cli --time-from shot", big] / big) / (secs["camera cli --time-from shot", small] / small)
       row("--time-from shot, time per file at " big " / at " small, sprintf("%.2f", r), "1.3", r <= 1.3)
       m = kb["cli rename", big] > kb["cli preview", big] ? kb["cli rename", big] : kb["cli preview", big]
@@ -62,23 +64,42 @@ targets=$(awk -F'\t' '
       m = kb["desktop rename", big] > kb["desktop preview", big] ? kb["desktop rename", big] : kb["desktop preview", big]
       row("desktop program, peak memory at " big " files", sprintf("%.1f MB", m / 1024), "400 MB", m / 1024 < 400)
     }' "$results")
+# Start-up against exiv2's, from bench/startup.sh.
+targets+=$'\n'$(awk -F'\t' '$1 == "stampwright-cli --version" {
+      printf "| stampwright-cli --version, time / exiv2 --version (median of 21 pairs) | %.2f | 3 | %s |\n", $3, $3 <= 3 ? "met" : "**missed**"
+      printf "| stampwright-cli --version, peak memory | %.1f MB | 15 MB | %s |\n", $4 / 1024, $4 / 1024 < 15 ? "met" : "**missed**" }' startup.tsv)
+startup=$(awk -F'\t' 'BEGIN {
+      print "| command | median ms | time / exiv2 --version | peak MB | shared objects loaded |"
+      print "|---|---:|---:|---:|---:|" }
+    { printf "| %s | %.1f | %.2f | %.1f | %d |\n", $1, $2, $3, $4 / 1024, $5 }' startup.tsv)
 
-# One data file per contender, each line "files files-per-second".
+# One data file per contender, each line "files files-per-second", and the floors as one band:
+# from a stat of every file (the fastest any tool can be) to a stat and a rename of each.
 data=$(mktemp -d)
-awk -F'\t' -v dir="$data" '{ file = dir "/" $1; gsub(/ /, "_", file); printf "%d %.1f\n", $2, $2 / $3 >>file }' "$results"
-plot=""
+awk -F'\t' -v dir="$data" '
+    $1 == "floor stat" { top[$2] = $2 / $3 }
+    $1 == "floor stat+rename" { bottom[$2] = $2 / $3 }
+    $1 !~ /floor/ { file = dir "/" $1; gsub(/ /, "_", file); printf "%d %.1f\n", $2, $2 / $3 >>file }
+    END { for (n in top) printf "%d %.1f %.1f\n", n, bottom[n], top[n] | "sort -n >" dir "/.band" }' "$results"
+colours=(e41a1c 377eb8 4daf4a 984ea3 ff7f00 a65628 f781bf 000000 999999 17becf)
+plot="'$data/.band' using 1:2:3 with filledcurves fc rgb '#dddddd' fs solid 1.0 title 'file system floor (stat .. stat + rename)'"
+i=0
 for file in "$data"/*; do
-    plot+="${plot:+, }'$file' using 1:2 with linespoints lw 2 title '$(basename "$file" | tr _ ' ')'"
+    plot+=", '$file' using 1:2 with linespoints lw 2 lc rgb '#${colours[i % ${#colours[@]}]}'"
+    plot+=" pt $((i % 13 + 1)) ps 1.4 dt $((i / ${#colours[@]} + 1)) title '$(basename "$file" | tr _ ' ')'"
+    i=$((i + 1))
 done
 gnuplot <<PLOT
-set terminal pngcairo size 900,540
+set terminal pngcairo size 1000,600 font ',10'
 set output 'files-per-second.png'
+set title 'Files per second (higher is better; log scales)'
 set logscale xy
 set xrange [700:150000]
+set format y '%.0s%c'
 set xlabel 'files'
 set ylabel 'files per second'
-set key outside right
-set grid
+set key outside right top
+set grid xtics ytics mxtics mytics
 plot $plot
 PLOT
 rm -r "$data"
@@ -92,7 +113,8 @@ Made by \`$command\` at commit $commit on $(date -u +%Y-%m-%d), on $(nproc) core
 ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(free -g | awk '/Mem:/ {print $2}') GiB, $(df -T . | awk 'NR == 2 {print $2}')).
 Every contender works on a fresh copy of the same generated files on the same disk. Times are wall-clock seconds of one run; "floor" is a
 minimal program doing only the file system's part of the work (stat of every file; stat and
-a rename that never replaces, to the same new names). Previews compare with the stat floor,
+one listing of each folder, which the check for new names already taken needs; stat and a
+rename that never replaces, to the same new names). Previews compare with the stat+list floor,
 renames with the stat+rename floor. The desktop program runs on the offscreen platform, timed
 from confirming Rename It (or pressing Preview It) to its "All N ..." title; it keeps its pace of
 one file per 1 ms timer event on purpose, so a person can close the window part-way.
@@ -104,6 +126,17 @@ stat floor of the same files and exiftool reading the same tags with -fast2.
 $table
 
 ![Files per second](files-per-second.png)
+
+## Start-up
+
+A script that calls the tool once per file (\`find -exec\`, a file manager's action) pays its
+start-up every time. Each figure is the median of 21 runs alternated with \`exiv2 --version\`
+(farm-bench), the peak memory of one run, and the shared objects the dynamic loader
+initialised in it (\`LD_DEBUG=libs\`), the parts the tool opens at run time included: a
+rename or preview opens none, a run that reads recorded times opens the one over exiv2 and
+MediaInfoLib, and only \`--match-clocks\` opens the one with OpenCV, libav and FFTW.
+
+$startup
 
 ## Targets
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures every contender on the same generated files (a fresh copy for each), for 1,000,
 # 10,000 and 100,000 files: wall time, files per second, peak memory, each as a ratio to the
-# file system's own floor. Writes bench/RESULTS.md and bench/files-per-second.png.
+# file system's own floor; then each program's start-up beside exiv2's. Writes
+# bench/RESULTS.md and bench/files-per-second.png.
 # Usage: bench/run.sh [N ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,7 @@ sizes=("$@")
 
 scripts/install-deps.sh
 source bench/tools.sh
-install_missing exiftool:libimage-exiftool-perl gnuplot:gnuplot-nox /usr/bin/time:time
+install_missing exiftool:libimage-exiftool-perl exiv2:exiv2 gnuplot:gnuplot-nox /usr/bin/time:time
 quietly scripts/build.sh build -DCMAKE_BUILD_TYPE=Release -DSTAMPWRIGHT_BENCH=ON
 
 # The generated files stay on the same disk as the project, in a folder git ignores.
@@ -82,6 +83,7 @@ for n in "${sizes[@]}"; do
         sed -n 's|^REM copy "\(.*\)" "\(.*\)"$|\1\n\2|p' >"$work/master-$n.pairs"
 
     measure "floor stat" "$n" sh -c "'$root/build/bench_floor' stat <'$work/run.list'"
+    measure "floor stat+list" "$n" sh -c "'$root/build/bench_floor' stat+list <'$work/run.list'"
     measure "floor stat+rename" "$n" sh -c "'$root/build/bench_floor' rename <'$work/run.pairs'"
     measure "cli preview" "$n" sh -c "'$root/build/stampwright-cli' <'$work/run.list' >'$work/run.report'"
     measure "cli rename" "$n" sh -c "'$root/build/stampwright-cli' --rename <'$work/run.list' >'$work/run.report'"
@@ -105,5 +107,8 @@ for n in "${sizes[@]}"; do
         -CreationDate -CreateDate -DateCreated -@ '$work/run.list' >'$work/run.report'"
     rm -rf "$work/master-$n"
 done
+
+# Start-up: what a script that calls the tool once per file pays each time.
+bash bench/startup.sh "$root/build" "$s/photo.JPG" >"$root/bench/startup.tsv"
 
 bash bench/report.sh "$results" "$(git rev-parse --short HEAD)" "bench/run.sh ${sizes[*]}"
