@@ -28,14 +28,15 @@ private:
     std::size_t m_at = 0;
 };
 
-// Whether a new name is given twice, or is there already.
-bool AnyNameTwice(const std::vector<HashAndIndex>& byTo, const std::vector<std::uint64_t>& onDisk) {
+// Whether a new name is given twice, or is there already; both lists sorted.
+bool AnyNameTwice(const std::vector<std::uint64_t>& targets,
+                  const std::vector<std::uint64_t>& onDisk) {
+    if (std::adjacent_find(targets.begin(), targets.end()) != targets.end())
+        return true;
     auto disk = onDisk.begin();
-    for (std::size_t i = 0; i < byTo.size(); ++i) {
-        if (i > 0 && byTo[i].first == byTo[i - 1].first)
-            return true;
-        disk = std::lower_bound(disk, onDisk.end(), byTo[i].first);
-        if (disk != onDisk.end() && *disk == byTo[i].first)
+    for (const std::uint64_t target : targets) {
+        disk = std::lower_bound(disk, onDisk.end(), target);
+        if (disk != onDisk.end() && *disk == target)
             return true;
     }
     return false;
@@ -47,10 +48,9 @@ NameClashes::NameClashes(std::string runFolder, ListFolder listFolder)
     : m_runFolder(std::move(runFolder)), m_listFolder(std::move(listFolder)) {}
 
 void NameClashes::Add(std::string_view path, std::string_view newPath) {
-    const std::uint64_t from = AbsoluteHash(path);
     const std::uint64_t to = AbsoluteHash(newPath);
     NoteFolderAndName(m_absolute);
-    m_renames.push_back({from, to, Keep(path), Keep(newPath)});
+    m_renames.push_back({to, Keep(path), Keep(newPath)});
 }
 
 std::string_view NameClashes::Keep(std::string_view text) {
@@ -67,11 +67,16 @@ std::string_view NameClashes::Keep(std::string_view text) {
 
 std::vector<std::string> NameClashes::Find() {
     const std::size_t count = m_renames.size();
-    const std::vector<HashAndIndex> byTo = SortedBy(&Rename::to);
+    std::vector<std::uint64_t> targets(count);
+    for (std::size_t i = 0; i < count; ++i)
+        targets[i] = m_renames[i].to;
+    std::sort(targets.begin(), targets.end());
     const std::vector<std::uint64_t> onDisk = EntriesLikeNewNames();
-    if (!AnyNameTwice(byTo, onDisk))
-        return {}; // as a rule: the rest costs a sort more
-    const std::vector<HashAndIndex> byFrom = SortedBy(&Rename::from);
+    if (!AnyNameTwice(targets, onDisk))
+        return {}; // as a rule: who clashes with whom costs two sorts and a hash per file more
+    const std::vector<HashAndIndex> byTo = SortedBy([](const Rename& rename) { return rename.to; });
+    const std::vector<HashAndIndex> byFrom =
+        SortedBy([this](const Rename& rename) { return AbsoluteHash(rename.path); });
 
     // A file listed again after it was met is gone by then: the run skips it.
     std::vector<bool> skipped(count, false);
@@ -104,10 +109,11 @@ std::vector<std::string> NameClashes::Find() {
     return lines;
 }
 
-std::vector<HashAndIndex> NameClashes::SortedBy(std::uint64_t Rename::*hash) const {
+std::vector<HashAndIndex>
+NameClashes::SortedBy(const std::function<std::uint64_t(const Rename&)>& hash) const {
     std::vector<HashAndIndex> sorted(m_renames.size());
     for (std::size_t i = 0; i < sorted.size(); ++i)
-        sorted[i] = {m_renames[i].*hash, i};
+        sorted[i] = {hash(m_renames[i]), i};
     std::sort(sorted.begin(), sorted.end());
     return sorted;
 }
@@ -120,7 +126,7 @@ std::string NameClashes::Line(std::size_t index, const std::size_t* earlier) con
     if (earlier != nullptr)
         return quoted(m_renames[*earlier].path) + " and " + path + " would both be renamed to " +
                newPath;
-    if (rename.from == rename.to)
+    if (rename.path == rename.newPath)
         return path + " has its new name already";
     return path + " would be renamed to " + newPath + ", which is there already";
 }

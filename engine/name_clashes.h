@@ -36,13 +36,13 @@ public:
 
 private:
     struct Rename {
-        std::uint64_t from; // hashes of the absolute paths
-        std::uint64_t to;
+        std::uint64_t to;      // the hash of the absolute new path
         std::string_view path; // as listed, kept in m_text
         std::string_view newPath;
     };
 
-    std::vector<std::pair<std::uint64_t, std::size_t>> SortedBy(std::uint64_t Rename::*hash) const;
+    std::vector<std::pair<std::uint64_t, std::size_t>>
+    SortedBy(const std::function<std::uint64_t(const Rename&)>& hash) const;
     std::uint64_t AbsoluteHash(std::string_view path);
     void NoteFolderAndName(std::string_view absolutePath);
     std::vector<std::uint64_t> EntriesLikeNewNames();
