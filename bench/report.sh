@@ -64,6 +64,12 @@ targets=$(awk -F'\t' '
       m = kb["desktop rename", big] > kb["desktop preview", big] ? kb["desktop rename", big] : kb["desktop preview", big]
       row("desktop program, peak memory at " big " files", sprintf("%.1f MB", m / 1024), "400 MB", m / 1024 < 400)
     }' "$results")
+# Ratios of pairs run side by side, from bench/run.sh's pair.
+targets+=$'\n'$(awk -F'\t' '
+    $1 ~ /^cli preview/ {
+      printf "| stampwright-cli preview, %d files, time / stat+list floor (median of 5 pairs) | %.2f | 1.5 | %s |\n", $2, $3, $3 <= 1.5 ? "met" : "**missed**" }
+    $1 ~ /^camera exiftool/ {
+      printf "| --time-from shot, %d camera files, times faster than exiftool -fast2 (median of 5 pairs) | %.1f | 20 | %s |\n", $2, $3, $3 >= 20 ? "met" : "**missed**" }' pairs.tsv)
 # Start-up against exiv2's, from bench/startup.sh.
 targets+=$'\n'$(awk -F'\t' '$1 == "stampwright-cli --version" {
       printf "| stampwright-cli --version, time / exiv2 --version (median of 21 pairs) | %.2f | 3 | %s |\n", $3, $3 <= 3 ? "met" : "**missed**"

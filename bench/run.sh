@@ -14,7 +14,9 @@ sizes=("$@")
 scripts/install-deps.sh
 source bench/tools.sh
 install_missing exiftool:libimage-exiftool-perl exiv2:exiv2 gnuplot:gnuplot-nox /usr/bin/time:time
-quietly scripts/build.sh build -DCMAKE_BUILD_TYPE=Release -DSTAMPWRIGHT_BENCH=ON
+# A build of its own, as bench/match_clocks.sh uses, so a developer's build is left alone.
+build=$root/build-bench
+quietly scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=Release -DSTAMPWRIGHT_BENCH=ON
 
 # The generated files stay on the same disk as the project, in a folder git ignores.
 work="$root/bench/work"
@@ -54,6 +56,18 @@ measure() {
     printf '%-18s %7s files %9.3f s %8s KB %s\n' "$name" "$n" "$seconds" "$memory" "$extra"
 }
 
+# pair NAME N A B: the median of A's time over B's, from 5 runs of each alternated (farm-bench)
+# in the same copy of the N files, for commands that change no file; recorded in pairs.tsv.
+pairs=$root/bench/pairs.tsv
+: >"$pairs"
+pair() {
+    local name=$1 n=$2 a=$3 b=$4 ratio
+    ratio=$(farm-bench -n 5 --timeout 900 --vs "sh -c \"$b\"" -- sh -c "$a" 2>&1 |
+        awk '$1 == "A/B" && $2 == "wall" { print $4 }')
+    printf '%s\t%s\t%s\n' "$name" "$n" "$ratio" >>"$pairs"
+    printf '%-40s %7s files: %s x\n' "$name" "$n" "$ratio"
+}
+
 # One sample of each kind the shooting-time benchmark mixes: JPEG, TIFF-based raw, HEIC
 # (laid out as cameras write it, which exiv2 0.27.6 reads), MP4 with a UTC header, MOV with
 # the phone's date.
@@ -76,39 +90,46 @@ samples=("$s/photo.JPG" "$s/raw.NEF" "$s/photo.HEIC" "$s/photo.JPG" "$s/clip.MP4
     "$s/photo.JPG" "$s/raw.NEF" "$s/photo.HEIC" "$s/photo.JPG" "$s/phone.MOV")
 
 for n in "${sizes[@]}"; do
-    build/bench_make_files "$work/master-$n" "$n"
+    "$build/bench_make_files" "$work/master-$n" "$n"
     find "$work/master-$n" -type f | sort >"$work/master-$n.list"
     # The floor renames to the very names stampwright gives, worked out beforehand.
-    build/stampwright-cli <"$work/master-$n.list" | tr -d '\r' |
+    "$build/stampwright-cli" <"$work/master-$n.list" | tr -d '\r' |
         sed -n 's|^REM copy "\(.*\)" "\(.*\)"$|\1\n\2|p' >"$work/master-$n.pairs"
 
-    measure "floor stat" "$n" sh -c "'$root/build/bench_floor' stat <'$work/run.list'"
-    measure "floor stat+list" "$n" sh -c "'$root/build/bench_floor' stat+list <'$work/run.list'"
-    measure "floor stat+rename" "$n" sh -c "'$root/build/bench_floor' rename <'$work/run.pairs'"
-    measure "cli preview" "$n" sh -c "'$root/build/stampwright-cli' <'$work/run.list' >'$work/run.report'"
-    measure "cli rename" "$n" sh -c "'$root/build/stampwright-cli' --rename <'$work/run.list' >'$work/run.report'"
-    measure --after "'$root/build/stampwright-cli' --rename <'$work/run.list' >/dev/null" \
-        "cli undo of the rename" "$n" sh -c "'$root/build/stampwright-cli' --undo >'$work/run.report'"
-    measure "desktop preview" "$n" "$root/build/bench_desktop_run" preview "$work/run.list"
-    measure "desktop rename" "$n" "$root/build/bench_desktop_run" rename "$work/run.list"
+    measure "floor stat" "$n" sh -c "'$build/bench_floor' stat <'$work/run.list'"
+    measure "floor stat+list" "$n" sh -c "'$build/bench_floor' stat+list <'$work/run.list'"
+    measure "floor stat+rename" "$n" sh -c "'$build/bench_floor' rename <'$work/run.pairs'"
+    measure "cli preview" "$n" sh -c "'$build/stampwright-cli' <'$work/run.list' >'$work/run.report'"
+    pair "cli preview / floor stat+list" "$n" "'$build/stampwright-cli' <'$work/run.list' >/dev/null" \
+        "'$build/bench_floor' stat+list <'$work/run.list'"
+    measure "cli rename" "$n" sh -c "'$build/stampwright-cli' --rename <'$work/run.list' >'$work/run.report'"
+    measure --after "'$build/stampwright-cli' --rename <'$work/run.list' >/dev/null" \
+        "cli undo of the rename" "$n" sh -c "'$build/stampwright-cli' --undo >'$work/run.report'"
+    measure "desktop preview" "$n" "$build/bench_desktop_run" preview "$work/run.list"
+    measure "desktop rename" "$n" "$build/bench_desktop_run" rename "$work/run.list"
     measure "exiftool rename" "$n" exiftool -q -q -m '-FileName<FileModifyDate' \
         -d '%Y%m%d_%H%M%S_MV%%-c.%%e' "$work/run"
     rm -rf "$work/master-$n"
 
     # Shooting times: real photos and movies made from the samples, read by stampwright and by
     # exiftool, beside the same stat floor.
-    build/bench_make_files "$work/master-$n" "$n" "${samples[@]}"
+    "$build/bench_make_files" "$work/master-$n" "$n" "${samples[@]}"
     find "$work/master-$n" -type f | sort >"$work/master-$n.list"
     : >"$work/master-$n.pairs"
-    measure "camera floor stat" "$n" sh -c "'$root/build/bench_floor' stat <'$work/run.list'"
+    measure "camera floor stat" "$n" sh -c "'$build/bench_floor' stat <'$work/run.list'"
     measure "camera cli --time-from shot" "$n" \
-        sh -c "'$root/build/stampwright-cli' --time-from shot <'$work/run.list' >'$work/run.report'"
+        sh -c "'$build/stampwright-cli' --time-from shot <'$work/run.list' >'$work/run.report'"
     measure "camera exiftool -fast2" "$n" sh -c "exiftool -fast2 -q -q -m -s3 -DateTimeOriginal \
         -CreationDate -CreateDate -DateCreated -@ '$work/run.list' >'$work/run.report'"
+    # exiftool takes minutes on the largest folders: pairs on the smaller ones only.
+    [ "$n" -gt 10000 ] ||
+        pair "camera exiftool -fast2 / cli --time-from shot" "$n" "exiftool -fast2 -q -q -m -s3 \
+            -DateTimeOriginal -CreationDate -CreateDate -DateCreated -@ '$work/run.list' >/dev/null" \
+            "'$build/stampwright-cli' --time-from shot <'$work/run.list' >/dev/null"
     rm -rf "$work/master-$n"
 done
 
 # Start-up: what a script that calls the tool once per file pays each time.
-bash bench/startup.sh "$root/build" "$s/photo.JPG" >"$root/bench/startup.tsv"
+bash bench/startup.sh "$build" "$s/photo.JPG" >"$root/bench/startup.tsv"
 
 bash bench/report.sh "$results" "$(git rev-parse --short HEAD)" "bench/run.sh ${sizes[*]}"
