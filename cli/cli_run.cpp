@@ -367,7 +367,8 @@ std::string HelpText() {
            "--clock, and a progress line while it is a terminal.\n\n"
            "Exit status: 0 when every file was done, 1 when any was skipped, failed,\n"
            "recorded no time to set or, in a preview, would clash, 2 for a wrong\n"
-           "command line. With --match-clocks: 0 when every camera got a shift, 1 when\n"
+           "command line or a part of the program the run needs that is missing or\n"
+           "damaged. With --match-clocks: 0 when every camera got a shift, 1 when\n"
            "any is unknown or an --evidence picture could not be made, 2 for a folder\n"
            "that is missing, holds no files or is given twice, or an evidence folder that\n"
            "cannot be made or written.\n";
