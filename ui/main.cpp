@@ -2,6 +2,7 @@
 #include "app_settings.h"
 #include "isolated_reader.h"
 #include "metadata_reader.h"
+#include "posix_file_system.h"
 #include "preview_images.h"
 #include "program_options.h"
 #include "run_services.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = AnswerProgramOptions(argc, argv, STAMPWRIGHT_VERSION))
         return *status;
     QApplication application(argc, argv);
+    const std::vector<std::string> opened = OpenedFiles(argc, argv, CurrentFolder());
     // Named after the executable as it was started, so a renamed copy keeps its own profile.
     const std::string name = CStampApp::NameOfExecutable(argc > 0 ? argv[0] : "stampwright");
     QApplication::setApplicationName(QString::fromStdString(name));
@@ -33,8 +35,9 @@ int main(int argc, char** argv) {
     EmbeddedPreviewReader previews;
     services.previews = &previews;
     CStampApp app(name, ProfilePath(name, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
-    app.Run([&services](AppSettings& settings) {
+    app.Run([&services, &opened](AppSettings& settings) {
         CStampDlg mainWindow(settings, services);
+        mainWindow.AddOpenedFiles(opened);
         mainWindow.exec();
     });
     return 0;

@@ -1,5 +1,7 @@
 #include "program_options.h"
 
+#include "path_parts.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
@@ -14,6 +16,10 @@ std::optional<int> AnswerProgramOptions(int argc, char** argv, const char* versi
     parser.setApplicationDescription(QStringLiteral(
         "Renames photo and video files to names built from their times, corrected by a\n"
         "camera's clock offset, in a window. stampwright-cli does the same from a terminal."));
+    parser.addPositionalArgument(QStringLiteral("files"),
+                                 QStringLiteral("Photos and movies to put in the list, sorted as "
+                                                "dropped files are."),
+                                 QStringLiteral("[FILE...]"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption shownVersion = parser.addVersionOption();
     // Qt's own options, such as -platform, are not ours to refuse: the window's application
@@ -28,6 +34,15 @@ std::optional<int> AnswerProgramOptions(int argc, char** argv, const char* versi
         return std::nullopt;
     std::fputs(answer.toLocal8Bit().constData(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+std::vector<std::string> OpenedFiles(int argc, char** argv, const std::string& folder) {
+    std::vector<std::string> paths;
+    for (int i = 1; i < argc; ++i) {
+        paths.emplace_back();
+        AppendAbsolute(paths.back(), folder, argv[i]);
+    }
+    return paths;
 }
 
 } // namespace stampwright

@@ -329,8 +329,12 @@ void CStampDlg::ShowTimeChange(const TimeChangeFields& change) {
 // Dropped files join the list as Append More Files adds them; the time fields are not read,
 // as a drop is no command.
 void CStampDlg::AddDroppedFiles(const QStringList& files) {
+    AddOpenedFiles(LocalPaths(files));
+}
+
+void CStampDlg::AddOpenedFiles(std::vector<std::string> paths) {
     std::string listText = m_listEdit->toPlainText().toStdString();
-    AddChosenPaths(LocalPaths(files), listText, m_settings.directory);
+    AddChosenPaths(std::move(paths), listText, m_settings.directory);
     m_listEdit->setPlainText(QString::fromStdString(listText));
 }
 

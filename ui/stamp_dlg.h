@@ -34,6 +34,9 @@ public:
     void StartRun(RunMode mode);
     void AddFilesFromChooser(bool append);
     void AddDroppedFiles(const QStringList& files);
+    // Files the program was started with, as a file manager's "Open With" passes them: added
+    // to the list as dropped files are.
+    void AddOpenedFiles(std::vector<std::string> paths);
 
 protected:
     void showEvent(QShowEvent* event) override;
