@@ -13,6 +13,7 @@
 #include "shell_script.h"
 #include "split_fields.h"
 #include "time_setter.h"
+#include "undo_commands.h"
 #include "undo_journal.h"
 
 #include <cerrno>
@@ -24,8 +25,6 @@
 namespace stampwright::cli {
 namespace {
 
-constexpr std::size_t kOutputBlock = 1 << 16;
-
 std::string ReadAll(std::FILE* input) {
     std::string text;
     char block[1 << 16];
@@ -33,35 +32,6 @@ std::string ReadAll(std::FILE* input) {
         text.append(block, got);
     return text;
 }
-
-// Writes the report as it grows, keeping at most one block in memory.
-class ReportWriter {
-public:
-    ReportWriter(std::FILE* output, bool exactBytes) : m_output(output), m_exact(exactBytes) {}
-
-    ReportText& Report() { return m_report; }
-
-    void FlushIfFull() {
-        if (m_report.size() >= kOutputBlock)
-            Flush();
-    }
-
-    // False when the report could not be written in full.
-    bool Finish() {
-        Flush();
-        return std::fflush(m_output) == 0 && !std::ferror(m_output);
-    }
-
-private:
-    void Flush() {
-        WriteReport(m_output, m_report, m_exact);
-        m_report.clear();
-    }
-
-    std::FILE* m_output;
-    bool m_exact;
-    ReportText m_report;
-};
 
 // The paths of the run. Each PATH argument is one path exactly as given; only the list text
 // of standard input is cut as the main window's list is, or, with -0, split at NUL bytes
@@ -141,16 +111,6 @@ std::optional<std::int32_t> ClockShift(const CliOptions& options, const CliServi
     return shift;
 }
 
-void WarnOfRemovedJournals(const UndoJournal* journal, std::FILE* errors) {
-    if (journal == nullptr)
-        return;
-    for (const RunSummary& run : journal->RemovedWithChangesLeft())
-        Warn(errors, "the journal of run " + run.id + " (" + run.folder +
-                         ") was removed to keep the journals within 30 days, the newest 50 runs "
-                         "and 1 GB; " +
-                         std::to_string(run.left) + " of its changes can no longer be taken back");
-}
-
 // Processes one job of the run; false when the file was not done.
 using JobStep = std::function<bool(const RenameJob&, ReportText&)>;
 
@@ -228,7 +188,8 @@ int RunCli(const CliOptions& options, const CliStreams& streams, const CliServic
     std::unique_ptr<UndoJournal> journal;
     if (mode == RunMode::RenameNow)
         journal = OpenRunJournal(services.journalFolder, services.now, writer.Report());
-    WarnOfRemovedJournals(journal.get(), streams.errors);
+    if (journal)
+        WarnOfRemovedJournals(journal->RemovedWithChangesLeft(), streams.errors);
 
     JobProcessor processor(mode, services.fileSystem);
     processor.UseJournal(journal.get());
@@ -281,8 +242,8 @@ std::string HelpText() {
            "                       [--shift [+|-][Nd]H:M:S | --clock PATH=TIME]\n"
            "                       [--initials TEXT] [--time-from file|shot]\n"
            "                       [--video-times utc|local] [-0] [--crlf] [PATH...]\n"
-           "       stampwright-cli --match-clocks [--video-times utc|local] [--evidence DIR]\n"
-           "                       FOLDER FOLDER...\n"
+           "       stampwright-cli --match-clocks [--rename --initials AB,CD,... [--crlf]]\n"
+           "                       [--video-times utc|local] [--evidence DIR] FOLDER...\n"
            "       stampwright-cli --runs | --undo [RUN]\n"
            "       stampwright-cli --help | --version\n\n"
            "Gives photo and video files new names built from their modification time,\n"
@@ -323,17 +284,31 @@ std::string HelpText() {
            "                      find -print0 writes them; each is taken exactly\n"
            "  --crlf              end the report's lines in CR LF, byte for byte as the\n"
            "                      desktop program's results window shows it\n"
-           "  --match-clocks FOLDER FOLDER...\n"
-           "                      each FOLDER holds one camera's files (the first the\n"
-           "                      reference camera's): find the moments their photos share\n"
-           "                      and print, for each camera after the first, the --shift\n"
-           "                      that puts it on the first camera's clock, or \"unknown\"\n"
-           "                      with the reason; times as with --time-from shot; no file\n"
-           "                      is changed. Where files carry GPS time or are phone\n"
-           "                      movies with a zone, a last line gives the --shift that\n"
-           "                      puts the first camera on true local time:\n"
+           "  --match-clocks FOLDER...\n"
+           "                      the FOLDERs hold the files of the cameras at one event:\n"
+           "                      each camera the files record (maker, model, serial\n"
+           "                      number) is a camera of its own, files that record none\n"
+           "                      belong to their folder's one camera or form one more,\n"
+           "                      and folders of one serial number are one camera. Find\n"
+           "                      the moments their photos share and print a line for\n"
+           "                      every camera, the first the reference:\n"
+           "                      \"Anna: reference (212 files)\", then each other's\n"
+           "                      --shift that puts it on the reference camera's clock:\n"
+           "                      \"Party (Canon EOS 80D): --shift -0:02:17 (14 moments,\n"
+           "                      spread 1 s)\", or \"unknown\" with the reason; times as\n"
+           "                      with --time-from shot; without --rename no file is\n"
+           "                      changed. Where files carry GPS time or are phone movies\n"
+           "                      with a zone, a last line gives the --shift that puts\n"
+           "                      the first camera on true local time:\n"
            "                      \"Anna: --shift +0:00:03 to true time (GPS, 9 photos)\"\n"
+           "                      With --rename --initials AB,CD,EF (one for each camera,\n"
+           "                      in that order): rename every camera with a known shift\n"
+           "                      by its shooting times, shift and initials as one run\n"
+           "                      that --undo takes back whole; the report has each\n"
+           "                      camera's part (with --crlf in CR LF), and each unknown\n"
+           "                      camera is named on standard error, its files untouched\n"
            "                      example: --match-clocks Anna/ Ben/ Phone/\n"
+           "                               --match-clocks --rename --initials AB,CD Party/\n"
            "  --evidence DIR      with --match-clocks: write each camera's three strongest\n"
            "                      moments as side-by-side pictures DIR/NAME-1.jpg to -3.jpg\n"
            "                      (NAME the last part of its folder's name), the reference\n"
@@ -368,10 +343,11 @@ std::string HelpText() {
            "Exit status: 0 when every file was done, 1 when any was skipped, failed,\n"
            "recorded no time to set or, in a preview, would clash, 2 for a wrong\n"
            "command line or a part of the program the run needs that is missing or\n"
-           "damaged. With --match-clocks: 0 when every camera got a shift, 1 when\n"
-           "any is unknown or an --evidence picture could not be made, 2 for a folder\n"
-           "that is missing, holds no files or is given twice, or an evidence folder that\n"
-           "cannot be made or written.\n";
+           "damaged. With --match-clocks: 0 when every camera got a shift (and with\n"
+           "--rename every file was renamed), 1 when any is unknown, a file was not\n"
+           "renamed or an --evidence picture could not be made, 2 for a folder that is\n"
+           "missing, holds no files or is given twice, initials that do not fit the\n"
+           "cameras, or an evidence folder that cannot be made or written.\n";
 }
 
 } // namespace stampwright::cli

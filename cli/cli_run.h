@@ -1,5 +1,6 @@
 #pragma once
 
+#include "camera_identity.h"
 #include "command_line.h"
 #include "file_system.h"
 #include "recorded_time.h"
@@ -30,6 +31,8 @@ struct CliServices {
     RecordedTimeReader* recordedTimes = nullptr; // shooting times; needed for --time-from
                                                  // shot and --set-times
     TrueTimeReader* trueTimes = nullptr; // GPS and phone time, for --match-clocks' last line
+    // The camera each file records, which tells --match-clocks the cameras of an event apart.
+    CameraIdentityReader* cameraIdentities = nullptr;
 };
 
 // One whole run: header, then one piece per listed file, written to `output` in large blocks

@@ -158,18 +158,6 @@ std::optional<std::int32_t> ParseShift(std::string_view text, std::string& error
     return direction == kSubtract ? -magnitude : magnitude;
 }
 
-std::string FormatShift(std::int32_t offset) {
-    const std::int64_t magnitude = offset < 0 ? -std::int64_t{offset} : offset;
-    const std::int64_t days = magnitude / 86400;
-    char text[48];
-    std::snprintf(text, sizeof text, "%c%s%lld:%02lld:%02lld", offset < 0 ? '-' : '+',
-                  days > 0 ? (std::to_string(days) + "d").c_str() : "",
-                  static_cast<long long>(magnitude % 86400 / 3600),
-                  static_cast<long long>(magnitude % 3600 / 60),
-                  static_cast<long long>(magnitude % 60));
-    return text;
-}
-
 namespace {
 
 constexpr std::string_view kOptionsWithValue[] = {
@@ -183,6 +171,7 @@ bool TakesValue(std::string_view name) {
 // What was asked beside the action, for the checks that options fit together.
 struct Given {
     bool renameOption = false; // an option of a renaming run
+    bool initials = false;
     bool shift = false;
     bool listOption = false; // an option of the list on standard input
     bool timeFromFile = false;
@@ -229,6 +218,7 @@ std::string Apply(std::string_view name, std::optional<std::string_view> value, 
     } else if (name == "--initials") {
         options.initials = std::string(*value);
         given.renameOption = true;
+        given.initials = true;
     } else if (name == "--shift") {
         const std::optional<std::int32_t> offset = ParseShift(*value, error);
         options.offset = offset.value_or(0);
@@ -253,22 +243,45 @@ std::string Apply(std::string_view name, std::optional<std::string_view> value, 
     return error;
 }
 
-// --match-clocks reads shooting times and changes nothing, so it takes none of a run's other
-// options; empty when the command line fits.
-std::string MatchClash(const CliOptions& options, const Given& given) {
-    if (given.otherAction || given.renameOption || given.shift || options.clock ||
-        given.listOption || given.timeFromFile || options.crlf)
-        return "--match-clocks only reads the folders' shooting times and prints a --shift for "
-               "each camera; " +
-               std::string(kMatchUsage);
-    if (options.paths.size() < 2)
-        return "--match-clocks needs the reference camera's folder and at least one other; " +
-               std::string(kMatchUsage);
+// Each camera's initials from "AB,CD,EF"; the error, if any, says which cannot be part of a
+// file name.
+std::string CameraInitials(CliOptions& options) {
+    for (const std::string_view initials : SplitFields(options.initials, ','))
+        options.cameraInitials.emplace_back(initials);
+    for (const std::string& initials : options.cameraInitials)
+        if (initials.find('/') != std::string::npos)
+            return "--initials " + options.initials + ": \"" + initials +
+                   "\" cannot be part of a file name, as \"/\" separates folders";
     return {};
 }
 
+// --match-clocks reads shooting times and, with --rename, renames every camera's files by them
+// with its own time change and initials; it takes none of a run's other options. Empty when
+// the command line fits.
+std::string MatchClash(CliOptions& options, const Given& given) {
+    const bool rename = options.mode == RunMode::RenameNow;
+    if (given.otherAction || given.shift || options.clock || given.listOption ||
+        given.timeFromFile || options.shellScript)
+        return "--match-clocks reads the folders' shooting times and finds each camera's "
+               "--shift, and with --rename renames every camera's files by them; " +
+               std::string(kMatchUsage);
+    if (rename && !given.initials)
+        return "--match-clocks --rename needs each camera's initials, in camera order, as "
+               "--initials AB,CD,EF; " +
+               std::string(kMatchUsage);
+    if (!rename && (given.initials || options.crlf))
+        return std::string(given.initials ? "--initials" : "--crlf") +
+               " goes with --match-clocks --rename, which renames every camera's files; " +
+               std::string(kMatchUsage);
+    if (options.paths.empty())
+        return "--match-clocks needs the folders of the cameras' files, the reference camera's "
+               "first; " +
+               std::string(kMatchUsage);
+    return rename ? CameraInitials(options) : std::string();
+}
+
 // Options that cannot go together; empty when they can.
-std::string Clash(const CliOptions& options, const Given& given) {
+std::string Clash(CliOptions& options, const Given& given) {
     if (given.matchClocks)
         return MatchClash(options, given);
     if (given.evidence)

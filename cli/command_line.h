@@ -2,6 +2,7 @@
 
 #include "recorded_time.h"
 #include "rename_job.h"
+#include "time_change.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,12 +18,13 @@ inline constexpr std::string_view kUsage =
     "[--video-times utc|local] [--crlf] [-0] [PATH...]";
 inline constexpr std::string_view kUndoUsage = "usage: stampwright-cli --runs | --undo [RUN]";
 inline constexpr std::string_view kMatchUsage =
-    "usage: stampwright-cli --match-clocks [--video-times utc|local] [--evidence DIR] FOLDER "
-    "FOLDER...";
+    "usage: stampwright-cli --match-clocks [--rename --initials AB,CD,... [--crlf]] "
+    "[--video-times utc|local] [--evidence DIR] FOLDER...";
 
 // What the command line asks for: a renaming run (the default), the list of recorded runs,
-// taking one back, or each camera's clock error from its folder of files (the paths are the
-// folders then, the first the reference camera's).
+// taking one back, or each camera's clock error from the folders of an event's files (the
+// paths are the folders then, the first holding the reference camera's files), with
+// --rename every camera's files renamed with it.
 enum class CliAction { Run, SetTimes, ListRuns, Undo, MatchClocks };
 
 // Where a run's times come from: the files' modification times, or the shooting times they
@@ -50,6 +52,8 @@ struct CliOptions {
     bool videoTimesLocal = false; // movie header times are the camera's wall clock, not UTC
     std::optional<ClockReading> clock;
     std::string evidenceFolder; // --match-clocks draws its moments there; empty: nowhere
+    // --match-clocks --rename: each camera's initials, in camera order.
+    std::vector<std::string> cameraInitials;
     bool help = false;
     bool version = false;
 };
@@ -64,8 +68,5 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& argument
 // "[+|-]H:M:S" with hours 0 to 24 and minutes and seconds 0 to 59, as in the main window, or
 // "[+|-]NdH:M:S" with days and hours 0 to 23; the total must fit the 32-bit offset.
 std::optional<std::int32_t> ParseShift(std::string_view text, std::string& error);
-
-// The offset again as a --shift argument: "+0:02:10", "-3d4:05:06".
-std::string FormatShift(std::int32_t offset);
 
 } // namespace stampwright::cli

@@ -1,5 +1,6 @@
 #include "cli_run.h"
 #include "isolated_call.h"
+#include "isolated_cameras.h"
 #include "isolated_reader.h"
 #include "isolated_true_time.h"
 #include "loaded_part.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     LoadedPart metadataPart;
     std::unique_ptr<IsolatedReader> recordedTimes;
     std::unique_ptr<IsolatedTrueTimeReader> trueTimes;
+    std::unique_ptr<IsolatedCameraReader> cameraIdentities;
     if (ReadsRecordedTimes(options)) {
         if (!OpenPart(metadataPart, kMetadataPartFile, kMetadataPartEntry,
                       "reads what files record"))
@@ -86,8 +88,12 @@ int main(int argc, char** argv) {
         recordedTimes = std::make_unique<IsolatedReader>(readers.recordedTimes(),
                                                          std::chrono::seconds(10), WorkerCount());
         trueTimes = std::make_unique<IsolatedTrueTimeReader>(readers.trueTimes());
+        cameraIdentities = std::make_unique<IsolatedCameraReader>(
+            readers.cameraIdentities(), std::chrono::seconds(10),
+            static_cast<std::size_t>(WorkerCount()));
     }
-    const CliServices services{fileSystem, now, journals, recordedTimes.get(), trueTimes.get()};
+    const CliServices services{
+        fileSystem, now, journals, recordedTimes.get(), trueTimes.get(), cameraIdentities.get()};
     if (options.action == CliAction::MatchClocks) {
         LoadedPart matchingPart;
         if (!OpenPart(matchingPart, kMatchingPartFile, kMatchingPartEntry,

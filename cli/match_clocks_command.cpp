@@ -1,6 +1,8 @@
 #include "match_clocks_command.h"
 
 #include "error_text.h"
+#include "event_cameras.h"
+#include "event_rename.h"
 #include "evidence_folder.h"
 #include "evidence_pictures.h"
 #include "progress_line.h"
@@ -62,49 +64,88 @@ std::string SameFolderError(const std::vector<std::string>& folders, std::size_t
 
 // Each folder's files, or nothing with the error of the first folder that cannot be used.
 std::optional<std::vector<std::vector<std::string>>>
-CamerasFiles(const std::vector<std::string>& folders, std::string& error) {
-    std::vector<std::vector<std::string>> cameras;
+FoldersFiles(const std::vector<std::string>& folders, std::string& error) {
+    std::vector<std::vector<std::string>> filesOfFolders;
     for (std::size_t index = 0; index < folders.size(); ++index) {
         std::optional<std::vector<std::string>> files = FolderFiles(folders[index], error);
         if (!files)
             return std::nullopt;
         if (error = SameFolderError(folders, index); !error.empty())
             return std::nullopt;
-        cameras.push_back(std::move(*files));
+        filesOfFolders.push_back(std::move(*files));
     }
-    return cameras;
+    return filesOfFolders;
 }
 
-std::size_t FileCount(const std::vector<std::vector<std::string>>& cameras) {
+std::size_t FileCount(const std::vector<std::vector<std::string>>& filesOfFolders) {
     std::size_t count = 0;
-    for (const std::vector<std::string>& files : cameras)
+    for (const std::vector<std::string>& files : filesOfFolders)
         count += files.size();
     return count;
 }
 
+// The event's cameras, told apart by the identity each file records; every file names no
+// camera where no reader is given.
+std::vector<EventCamera> Cameras(const std::vector<std::string>& folders,
+                                 const std::vector<std::vector<std::string>>& paths,
+                                 const CliServices& services, ProgressLine& progress) {
+    std::vector<std::string> all;
+    for (const std::vector<std::string>& files : paths)
+        all.insert(all.end(), files.begin(), files.end());
+    std::vector<CameraIdentity> identities(all.size());
+    if (services.cameraIdentities != nullptr) {
+        std::size_t done = 0;
+        services.cameraIdentities->ReadEach(all, [&](std::size_t number, CameraIdentity identity) {
+            identities[number] = std::move(identity);
+            progress.Update(++done);
+        });
+    }
+    std::vector<EventFolder> event;
+    std::size_t number = 0;
+    for (std::size_t folder = 0; folder < folders.size(); ++folder) {
+        event.push_back({folders[folder], {}});
+        for (const std::string& path : paths[folder])
+            event.back().files.push_back({path, std::move(identities[number++])});
+    }
+    return GroupEventCameras(event);
+}
+
+// Each camera's initials are given in camera order, which only reading the files tells; the
+// error, or empty.
+std::string InitialsError(const CliOptions& options, const std::vector<EventCamera>& cameras) {
+    if (options.mode != RunMode::RenameNow || options.cameraInitials.size() == cameras.size())
+        return {};
+    std::string names;
+    for (const EventCamera& camera : cameras)
+        names += (names.empty() ? "" : ", ") + camera.name;
+    return "--initials " + options.initials + " gives " +
+           std::to_string(options.cameraInitials.size()) + " initials, but the folders hold " +
+           std::to_string(cameras.size()) + (cameras.size() == 1 ? " camera" : " cameras") + ": " +
+           names + "; give one for each, in this order, separated by commas";
+}
+
 // Every file with its shooting time, or its modification time where it records none; a file
 // gone since the folder was read is left out.
-std::vector<CameraFiles> TimedCameras(const std::vector<std::string>& folders,
-                                      const std::vector<std::vector<std::string>>& paths,
+std::vector<CameraFiles> TimedCameras(const std::vector<EventCamera>& cameras,
                                       const CliOptions& options, const CliServices& services,
                                       ProgressLine& progress) {
-    for (const std::vector<std::string>& files : paths)
-        for (const std::string& path : files)
+    for (const EventCamera& camera : cameras)
+        for (const std::string& path : camera.files)
             services.recordedTimes->WillRead(path);
-    std::vector<CameraFiles> cameras;
+    std::vector<CameraFiles> timed;
     std::size_t done = 0;
-    for (std::size_t camera = 0; camera < folders.size(); ++camera) {
-        cameras.push_back({CameraName(folders[camera]), {}});
-        for (const std::string& path : paths[camera]) {
+    for (const EventCamera& camera : cameras) {
+        timed.push_back({camera.name, {}});
+        for (const std::string& path : camera.files) {
             const FileStatus status = services.fileSystem.Lookup(path);
             const std::optional<TimeValue> shot =
                 RecordedInstant(*services.recordedTimes, path, options.videoTimesLocal);
             if (status.found)
-                cameras.back().files.push_back({path, shot.value_or(status.modified)});
+                timed.back().files.push_back({path, shot.value_or(status.modified)});
             progress.Update(++done);
         }
     }
-    return cameras;
+    return timed;
 }
 
 void PrintAnswer(std::FILE* output, const std::string& camera, const ClockAnswer& answer) {
@@ -115,20 +156,38 @@ void PrintAnswer(std::FILE* output, const std::string& camera, const ClockAnswer
         std::fprintf(output, "%s: unknown (%s)\n", camera.c_str(), answer.unknownReason.c_str());
 }
 
-} // namespace
-
-std::string CameraName(std::string_view folder) {
-    const std::size_t end = folder.find_last_not_of('/');
-    return std::string(end == std::string_view::npos ? folder.substr(0, 1)
-                                                     : folder.substr(0, end + 1));
+// A line for every camera, the reference first, then the true-time line; false when they
+// could not be written.
+bool PrintAnswers(const CliStreams& streams, const std::vector<EventCamera>& cameras,
+                  const std::vector<CameraFiles>& timed,
+                  const std::vector<CameraTrueTime>& trueTimes,
+                  const std::vector<ClockAnswer>& answers) {
+    const std::size_t files = cameras.front().files.size();
+    std::fprintf(streams.output, "%s: reference (%zu %s)\n", cameras.front().name.c_str(), files,
+                 files == 1 ? "file" : "files");
+    for (std::size_t camera = 1; camera < cameras.size(); ++camera)
+        PrintAnswer(streams.output, cameras[camera].name, answers[camera - 1]);
+    PrintTrueTimeLine(streams.output, timed, trueTimes, answers);
+    if (std::fflush(streams.output) == 0 && !std::ferror(streams.output))
+        return true;
+    std::fprintf(streams.errors, "stampwright-cli: could not write the answers: %s\n",
+                 std::string(ErrorText(errno)).c_str());
+    return false;
 }
+
+bool AllKnown(const std::vector<ClockAnswer>& answers) {
+    return std::all_of(answers.begin(), answers.end(),
+                       [](const ClockAnswer& answer) { return answer.shift.has_value(); });
+}
+
+} // namespace
 
 int MatchClocksCommand(const CliOptions& options, const CliStreams& streams,
                        const CliServices& services, const PhotosReader& readFeatures,
                        const SoundReader& readSound) {
     std::string error;
     const std::optional<std::vector<std::vector<std::string>>> paths =
-        CamerasFiles(options.paths, error);
+        FoldersFiles(options.paths, error);
     if (!paths) {
         std::fprintf(streams.errors, "stampwright-cli: --match-clocks: %s\n", error.c_str());
         return kExitBadUsage;
@@ -140,19 +199,24 @@ int MatchClocksCommand(const CliOptions& options, const CliStreams& streams,
         }
     }
     const std::size_t total = FileCount(*paths);
+    ProgressLine identifying(streams.errors, streams.showProgress, total, "files identified");
+    const std::vector<EventCamera> cameras = Cameras(options.paths, *paths, services, identifying);
+    if (error = InitialsError(options, cameras); !error.empty()) {
+        std::fprintf(streams.errors, "stampwright-cli: --match-clocks: %s\n", error.c_str());
+        return kExitBadUsage;
+    }
     ProgressLine timing(streams.errors, streams.showProgress, total, "files timed");
-    const std::vector<CameraFiles> cameras =
-        TimedCameras(options.paths, *paths, options, services, timing);
+    const std::vector<CameraFiles> timed = TimedCameras(cameras, options, services, timing);
     std::vector<CameraTrueTime> trueTimes;
     if (services.trueTimes != nullptr) {
         ProgressLine reading(streams.errors, streams.showProgress, total,
                              "files read for true time");
-        trueTimes = ReadTrueTimes(cameras, *services.trueTimes, reading);
+        trueTimes = ReadTrueTimes(timed, *services.trueTimes, reading);
     }
     ProgressLine examining(streams.errors, streams.showProgress, total, "files examined");
     std::size_t examined = 0;
     const std::vector<ClockAnswer> answers = MatchClocks(
-        cameras,
+        timed,
         [&](const std::vector<std::string>& paths, const TakeFeatures& take) {
             readFeatures(paths, [&](std::size_t number, std::optional<PhotoFeatures> features) {
                 take(number, std::move(features));
@@ -160,20 +224,16 @@ int MatchClocksCommand(const CliOptions& options, const CliStreams& streams,
             });
         },
         readSound, trueTimes);
-    bool allKnown = true;
-    for (std::size_t camera = 1; camera < cameras.size(); ++camera) {
-        PrintAnswer(streams.output, cameras[camera].name, answers[camera - 1]);
-        allKnown = allKnown && answers[camera - 1].shift.has_value();
-    }
-    PrintTrueTimeLine(streams.output, cameras, trueTimes, answers);
-    if (std::fflush(streams.output) != 0 || std::ferror(streams.output)) {
-        std::fprintf(streams.errors, "stampwright-cli: could not write the answers: %s\n",
-                     std::string(ErrorText(errno)).c_str());
+    const bool rename = options.mode == RunMode::RenameNow;
+    if (!rename && !PrintAnswers(streams, cameras, timed, trueTimes, answers))
         return kExitSomeNotDone;
-    }
+    // Drawn before any photo is renamed away from the path the answers name it by.
     const bool drawn = options.evidenceFolder.empty() ||
-                       WriteEvidence(options.evidenceFolder, cameras, answers, streams.errors);
-    return allKnown && drawn ? kExitAllDone : kExitSomeNotDone;
+                       WriteEvidence(options.evidenceFolder, timed, answers, streams.errors);
+    const int status = rename ? RenameEvent(options, streams, services, cameras, answers)
+                       : AllKnown(answers) ? kExitAllDone
+                                           : kExitSomeNotDone;
+    return drawn ? status : kExitSomeNotDone;
 }
 
 } // namespace stampwright::cli

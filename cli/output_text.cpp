@@ -5,6 +5,8 @@
 namespace stampwright::cli {
 namespace {
 
+constexpr std::size_t kOutputBlock = 1 << 16;
+
 // Drops each CR that stands before a LF, moving the rest down in place.
 void DropCrBeforeLf(std::string& text) {
     char* const begin = text.data();
@@ -30,6 +32,21 @@ bool WriteReport(std::FILE* output, std::string& text, bool crlf) {
     if (!crlf)
         DropCrBeforeLf(text);
     return std::fwrite(text.data(), 1, text.size(), output) == text.size();
+}
+
+void ReportWriter::FlushIfFull() {
+    if (m_report.size() >= kOutputBlock)
+        Flush();
+}
+
+bool ReportWriter::Finish() {
+    Flush();
+    return std::fflush(m_output) == 0 && !std::ferror(m_output);
+}
+
+void ReportWriter::Flush() {
+    WriteReport(m_output, m_report, m_crlf);
+    m_report.clear();
 }
 
 } // namespace stampwright::cli

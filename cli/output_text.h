@@ -12,4 +12,23 @@ namespace stampwright::cli {
 // everything could be written.
 bool WriteReport(std::FILE* output, std::string& text, bool crlf);
 
+// Writes a report as it grows, keeping at most one block of it in memory, so that memory
+// stays flat however many files a run has.
+class ReportWriter {
+public:
+    ReportWriter(std::FILE* output, bool crlf) : m_output(output), m_crlf(crlf) {}
+
+    std::string& Report() { return m_report; }
+    void FlushIfFull();
+    // False when the report could not be written in full.
+    bool Finish();
+
+private:
+    void Flush();
+
+    std::FILE* m_output;
+    bool m_crlf;
+    std::string m_report;
+};
+
 } // namespace stampwright::cli

@@ -23,6 +23,15 @@ int Complain(const CliStreams& streams, int status, const std::string& text) {
 
 } // namespace
 
+void WarnOfRemovedJournals(const std::vector<RunSummary>& removed, std::FILE* errors) {
+    for (const RunSummary& run : removed)
+        std::fprintf(errors,
+                     "stampwright-cli: the journal of run %s (%s) was removed to keep the journals "
+                     "within 30 days, the newest 50 runs and 1 GB; %zu of its changes can no "
+                     "longer be taken back\n",
+                     run.id.c_str(), run.folder.c_str(), run.left);
+}
+
 int ListRunsCommand(const std::string& journalFolder, const CliStreams& streams) {
     for (const RunSummary& run : RecordedRuns(journalFolder))
         PrintRunLine(streams.output, run);

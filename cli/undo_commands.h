@@ -2,9 +2,12 @@
 
 #include "cli_run.h"
 #include "file_system.h"
+#include "recorded_runs.h"
 #include "time_stamp.h"
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace stampwright::cli {
 
@@ -19,5 +22,9 @@ int ListRunsCommand(const std::string& journalFolder, const CliStreams& streams)
 // run that does not exist.
 int UndoCommand(const std::string& journalFolder, const std::string& run, const CliStreams& streams,
                 FileSystem& fileSystem);
+
+// A line on `errors` for each run whose journal was removed to make room for a new one while
+// changes of it were left to take back.
+void WarnOfRemovedJournals(const std::vector<RunSummary>& removed, std::FILE* errors);
 
 } // namespace stampwright::cli

@@ -32,6 +32,8 @@ public:
     // Every rename is recorded here before it is made. When recording fails the report says
     // so once and the run goes on unrecorded. Null (the default) records nothing.
     void UseJournal(UndoJournal* journal) { m_journal = journal; }
+    // The journal changes are recorded in; null once recording stopped.
+    UndoJournal* Journal() const { return m_journal; }
 
     // Names start from the shooting time the file records instead of its modification time;
     // a file that records none keeps its modification time, which the report says first.

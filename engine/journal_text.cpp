@@ -12,6 +12,7 @@ constexpr std::string_view kFormatLine = "stampwright undo journal 1";
 constexpr std::string_view kRunTag = "run";
 constexpr std::string_view kChangeTag = "R";
 constexpr std::string_view kTimeTag = "T";
+constexpr std::string_view kCameraTag = "camera";
 constexpr std::string_view kFailedTag = "failed";
 constexpr std::string_view kTakenBackTag = "back";
 // Written by earlier versions once a run was taken back, whatever was left.
@@ -120,6 +121,14 @@ void ParseBodyLine(std::size_t number, std::string_view line, JournalContents& c
         marks.takenBack.push_back(changeLine);
         return;
     }
+    if (fields[0] == kCameraTag) {
+        std::string camera;
+        if (fields.size() == 2 && Unescape(fields[1], camera))
+            contents.cameras.push_back(std::move(camera));
+        else
+            contents.problems.push_back(where + " is damaged; it was left out");
+        return;
+    }
     if (fields[0] == kFailedTag) {
         if (!MarkFailed(number, fields, contents))
             contents.problems.push_back(where + " is damaged; it was left out");
@@ -127,6 +136,8 @@ void ParseBodyLine(std::size_t number, std::string_view line, JournalContents& c
     }
     JournalChange change;
     change.line = number;
+    if (!contents.cameras.empty())
+        change.camera = contents.cameras.size() - 1;
     if (!ParseChange(fields, change)) {
         contents.problems.push_back(where + " is damaged; it was left out");
         return;
@@ -218,6 +229,13 @@ void AppendTimeChangeLine(std::string& out, const FileIdentity& identity, std::s
     AppendNumber(out, newModified);
     out.push_back('\t');
     AppendEscaped(out, path);
+    out.push_back('\n');
+}
+
+void AppendCameraLine(std::string& out, std::string_view camera) {
+    out.append(kCameraTag);
+    out.push_back('\t');
+    AppendEscaped(out, camera);
     out.push_back('\n');
 }
 

@@ -12,11 +12,11 @@ namespace stampwright {
 
 // The text of an undo journal: a first line naming the format, a line for the run, then one
 // line per change written before the change is made, followed by a line when the change
-// failed, and, once changes were taken back, one line naming each of them by its line number.
-// (Journals of earlier versions end in one line saying the whole run was taken back.) Fields
-// are separated by tabs; in paths a backslash, a tab, a line break and the other
-// control bytes are escaped, and every other byte stands as it is, so any name round-trips
-// and the journal stays readable.
+// failed (in a run of several cameras, a line naming each camera before its changes), and, once
+// changes were taken back, one line naming each of them by its line number. (Journals of earlier
+// versions end in one line saying the whole run was taken back.) Fields are separated by tabs; in
+// paths a backslash, a tab, a line break and the other control bytes are escaped, and every other
+// byte stands as it is, so any name round-trips and the journal stays readable.
 
 // A rename, or a new modification time given to a file (which keeps its path).
 struct JournalChange {
@@ -27,6 +27,8 @@ struct JournalChange {
     std::size_t line = 0;                 // its line in the journal, which names it
     bool failed = false;                  // the change was tried and not made
     bool takenBack = false;
+    // In a run of several cameras, which of `JournalContents::cameras` made the file.
+    std::optional<std::size_t> camera = std::nullopt;
 };
 
 struct JournalContents {
@@ -34,6 +36,9 @@ struct JournalContents {
     TimeValue started = 0;
     std::string runFolder;
     std::vector<JournalChange> changes;
+    // The cameras of a run that renamed several cameras' files, each named on a line before
+    // the changes of its files; empty for a run of one camera.
+    std::vector<std::string> cameras;
     std::size_t completeBytes = 0; // up to the end of the last whole line
     // One line each for what was left out: damaged lines and refused changes.
     std::vector<std::string> problems;
@@ -44,6 +49,7 @@ void AppendChangeLine(std::string& out, const FileIdentity& identity, std::strin
                       std::string_view newPath);
 void AppendTimeChangeLine(std::string& out, const FileIdentity& identity, std::string_view path,
                           TimeValue newModified);
+void AppendCameraLine(std::string& out, std::string_view camera);
 std::string FailedLine(int errorNumber);
 void AppendTakenBackLine(std::string& out, std::size_t changeLine);
 

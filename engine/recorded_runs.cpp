@@ -35,6 +35,32 @@ TimeValue StartOf(const std::string& id, const struct stat& status) {
     return static_cast<TimeValue>(status.st_mtime);
 }
 
+// The cameras of whose files a change was made.
+std::size_t CamerasRenamed(const JournalContents& run) {
+    std::vector<std::size_t> cameras;
+    for (const JournalChange& change : run.changes)
+        if (change.camera && !change.failed)
+            cameras.push_back(*change.camera);
+    std::sort(cameras.begin(), cameras.end());
+    return static_cast<std::size_t>(std::unique(cameras.begin(), cameras.end()) - cameras.begin());
+}
+
+// "1,512": digits in groups of three, as people read counts.
+std::string GroupedDigits(std::size_t count) {
+    const std::string digits = std::to_string(count);
+    std::string grouped;
+    for (std::size_t index = 0; index < digits.size(); ++index) {
+        if (index > 0 && (digits.size() - index) % 3 == 0)
+            grouped.push_back(',');
+        grouped.push_back(digits[index]);
+    }
+    return grouped;
+}
+
+std::string Plural(std::size_t count, const std::string& what) {
+    return GroupedDigits(count) + " " + what + (count == 1 ? "" : "s");
+}
+
 int AppendAt(int descriptor, off_t end, const std::string& text) {
     if (::ftruncate(descriptor, end) != 0)
         return errno;
@@ -118,6 +144,8 @@ RunSummary SummarizeRun(const std::string& id, const JournalContents& contents) 
     }
     run.done = contents.changes.size() - run.failed;
     run.left = run.done - run.takenBack;
+    run.ofCameras = !contents.cameras.empty();
+    run.cameras = CamerasRenamed(contents);
     return run;
 }
 
@@ -148,6 +176,8 @@ std::string RunState(const RunSummary& run) {
 }
 
 std::string RunCounts(const RunSummary& run) {
+    if (run.ofCameras)
+        return RunWhat(run);
     std::string counts =
         std::to_string(run.done) + (run.kind == RunKind::TimeChanges ? " times set" : " renamed");
     if (run.failed > 0)
@@ -157,10 +187,12 @@ std::string RunCounts(const RunSummary& run) {
 
 std::string RunWhat(const RunSummary& run) {
     const bool times = run.kind == RunKind::TimeChanges;
-    std::string what = (times ? "set " : "renamed ") + std::to_string(run.done) +
-                       (times ? " file time" : " file") + (run.done == 1 ? "" : "s");
+    std::string what =
+        (times ? "set " : "renamed ") + Plural(run.done, times ? "file time" : "file");
+    if (run.ofCameras)
+        what += " of " + Plural(run.cameras, "camera");
     if (run.failed > 0)
-        what += ", " + std::to_string(run.failed) + " failed";
+        what += ", " + GroupedDigits(run.failed) + " failed";
     return what;
 }
 

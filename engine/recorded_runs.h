@@ -38,6 +38,8 @@ struct RunSummary {
     std::size_t failed = 0;    // changes tried and not made
     std::size_t takenBack = 0; // of the ones made
     std::size_t left = 0;      // made and not taken back
+    bool ofCameras = false;    // a run of several cameras' files at one event
+    std::size_t cameras = 0;   // of those, the ones whose files it renamed
 };
 
 std::string JournalPath(const std::string& folder, const std::string& id);
@@ -58,10 +60,11 @@ std::vector<RunSummary> RecordedRuns(const std::string& folder);
 // for a run in which no change was made.
 std::string RunState(const RunSummary& run);
 
-// "4 renamed, 22 failed", "3 times set".
+// "4 renamed, 22 failed", "3 times set"; for a run of several cameras as RunWhat says it.
 std::string RunCounts(const RunSummary& run);
 
-// "renamed 312 files", "set 1 file time", with ", 2 failed" when changes failed.
+// "renamed 312 files", "set 1 file time", "renamed 1,512 files of 3 cameras", with
+// ", 2 failed" when changes failed.
 std::string RunWhat(const RunSummary& run);
 
 // 0, or why the journal folder cannot be listed; a folder not yet made has no runs in it.

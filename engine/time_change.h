@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace stampwright {
 
@@ -25,5 +26,8 @@ struct TimeChangeFields {
     int direction = kAdd;
 };
 TimeChangeFields SplitOffset(std::int32_t offset);
+
+// An offset as a --shift argument and as reports show it: "+0:02:10", "-3d4:05:06".
+std::string FormatShift(std::int32_t offset);
 
 } // namespace stampwright

@@ -143,6 +143,12 @@ bool UndoJournal::RecordTime(const FileIdentity& identity, std::string_view path
     return AppendChange();
 }
 
+bool UndoJournal::RecordCamera(std::string_view camera) {
+    m_line.clear();
+    AppendCameraLine(m_line, camera);
+    return Append(m_line);
+}
+
 bool UndoJournal::AppendChange() {
     if (!Append(m_line))
         return false;

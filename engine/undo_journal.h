@@ -40,6 +40,8 @@ public:
     // False when the change could not be recorded; Error() then says why.
     bool Record(const FileIdentity& identity, std::string_view path, std::string_view newPath);
     bool RecordTime(const FileIdentity& identity, std::string_view path, TimeValue newModified);
+    // In a run of several cameras' files: the changes recorded from here on are this camera's.
+    bool RecordCamera(std::string_view camera);
     // The change recorded last was tried and not made.
     bool RecordFailure(int errorNumber);
 

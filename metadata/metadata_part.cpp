@@ -2,10 +2,13 @@
 
 #include "metadata_reader.h"
 
-const stampwright::MetadataPart* stampwright_metadata_part_1() {
+const stampwright::MetadataPart* stampwright_metadata_part_2() {
     using namespace stampwright;
     static const MetadataPart part{
         [] { return std::unique_ptr<RecordedTimeReader>(std::make_unique<MetadataReader>()); },
-        [] { return std::unique_ptr<TrueTimeReader>(std::make_unique<MetadataTrueTimeReader>()); }};
+        [] { return std::unique_ptr<TrueTimeReader>(std::make_unique<MetadataTrueTimeReader>()); },
+        [] {
+            return std::unique_ptr<CameraIdentityReader>(std::make_unique<MetadataCameraReader>());
+        }};
     return &part;
 }

@@ -1,7 +1,9 @@
 #include "metadata_reader.h"
 
+#include "movie_camera.h"
 #include "movie_names.h"
 #include "movie_times.h"
+#include "photo_camera.h"
 #include "photo_times.h"
 #include "photo_true_time.h"
 
@@ -67,6 +69,18 @@ std::optional<TrueTimeReading> MetadataTrueTimeReader::Read(const std::string& p
     if (HasMovieExtension(path) || IsIsoMovie(path))
         return ReadPhoneMovieTrueTime(path);
     return ReadPhotoTrueTime(path);
+}
+
+MetadataCameraReader::MetadataCameraReader() {
+    SetUpOnce();
+}
+
+CameraIdentity MetadataCameraReader::Read(const std::string& path) {
+    if (!IsRegularFile(path))
+        return {};
+    if (HasMovieExtension(path) || IsIsoMovie(path))
+        return ReadMovieCamera(path);
+    return ReadPhotoCamera(path);
 }
 
 } // namespace stampwright

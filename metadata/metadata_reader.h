@@ -1,5 +1,6 @@
 #pragma once
 
+#include "camera_identity.h"
 #include "recorded_time.h"
 #include "true_time.h"
 
@@ -21,6 +22,14 @@ class MetadataTrueTimeReader : public TrueTimeReader {
 public:
     MetadataTrueTimeReader();
     std::optional<TrueTimeReading> Read(const std::string& path) override;
+};
+
+// The camera each photo (through exiv2) and movie (through MediaInfoLib) names, the files sent
+// to each library as MetadataReader sends them. A damaged or hostile file names none.
+class MetadataCameraReader : public CameraIdentityReader {
+public:
+    MetadataCameraReader();
+    CameraIdentity Read(const std::string& path) override;
 };
 
 } // namespace stampwright

@@ -152,6 +152,23 @@ TEST(CommandLine, MatchClocksTakesFoldersAndHowTimesAreRead) {
     }
 }
 
+// One folder may hold several cameras' files; with --rename each camera gets its initials, in
+// camera order, an empty one among them as a run of its own allows.
+TEST(CommandLine, MatchClocksRenamesWithEachCamerasInitials) {
+    const ParsedCommandLine one = Parse({"--match-clocks", "Party"});
+    ASSERT_TRUE(one.options) << one.error;
+    EXPECT_EQ(one.options->paths, (std::vector<std::string>{"Party"}));
+    EXPECT_EQ(one.options->mode, RunMode::Batch);
+    const ParsedCommandLine parsed =
+        Parse({"--match-clocks", "--rename", "--initials", "AB,,EF", "--crlf", "Party", "Ben"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->action, CliAction::MatchClocks);
+    EXPECT_EQ(parsed.options->mode, RunMode::RenameNow);
+    EXPECT_TRUE(parsed.options->crlf);
+    EXPECT_EQ(parsed.options->cameraInitials, (std::vector<std::string>{"AB", "", "EF"}));
+    EXPECT_EQ(parsed.options->paths, (std::vector<std::string>{"Party", "Ben"}));
+}
+
 TEST(CommandLine, MistakesGiveOneLineSayingWhatIsWrong) {
     struct Row {
         std::vector<std::string_view> arguments;
@@ -194,17 +211,23 @@ TEST(CommandLine, MistakesGiveOneLineSayingWhatIsWrong) {
         {{"--null", "--runs"}, "--runs and --undo read no list"},
         {{"--clock", "=2008-07-12 15:30:12"}, "write it as PATH=YYYY-MM-DD HH:MM:SS"},
         {{"--shift", "1d24:0:0"}, "hours must be a number from 0 to 23"},
-        {{"--match-clocks"}, "needs the reference camera's folder and at least one other"},
-        {{"--match-clocks", "Anna"}, "needs the reference camera's folder and at least one other"},
-        {{"--match-clocks", "A", "B", "--shift", "1:0:0"}, "--match-clocks only reads"},
-        {{"--match-clocks", "A", "B", "--rename"}, "--match-clocks only reads"},
-        {{"--set-times", "--match-clocks", "A", "B"}, "--match-clocks only reads"},
-        {{"--match-clocks", "A", "B", "--set-times"}, "--match-clocks only reads"},
-        {{"--match-clocks", "--runs"}, "--match-clocks only reads"},
-        {{"--match-clocks", "A", "B", "--time-from", "file"}, "--match-clocks only reads"},
+        {{"--match-clocks"}, "needs the folders of the cameras' files"},
+        {{"--match-clocks", "--rename", "--initials", "AB"}, "needs the folders"},
+        {{"--match-clocks", "A", "B", "--shift", "1:0:0"}, "--match-clocks reads"},
+        {{"--match-clocks", "A", "B", "--rename"}, "needs each camera's initials, in camera order"},
+        {{"--match-clocks", "A", "--initials", "AB"},
+         "--initials goes with --match-clocks --rename"},
+        {{"--match-clocks", "A", "--crlf"}, "--crlf goes with --match-clocks --rename"},
+        {{"--match-clocks", "A", "--script", "sh"}, "--match-clocks reads"},
+        {{"--match-clocks", "A", "--rename", "--initials", "AB,C/D"},
+         "\"C/D\" cannot be part of a file name"},
+        {{"--set-times", "--match-clocks", "A", "B"}, "--match-clocks reads"},
+        {{"--match-clocks", "A", "B", "--set-times"}, "--match-clocks reads"},
+        {{"--match-clocks", "--runs"}, "--match-clocks reads"},
+        {{"--match-clocks", "A", "B", "--time-from", "file"}, "--match-clocks reads"},
         {{"--match-clocks", "A", "B", "--clock", "A/x.jpg=2008-07-12 15:30:12"},
-         "--match-clocks only reads"},
-        {{"--match-clocks", "-0"}, "--match-clocks only reads"},
+         "--match-clocks reads"},
+        {{"--match-clocks", "-0"}, "--match-clocks reads"},
         {{"--evidence", "Check", "a.jpg"}, "--evidence DIR draws the moments --match-clocks finds"},
         {{"--rename", "--evidence=Check"}, "give it with --match-clocks"},
         {{"--match-clocks", "A", "B", "--evidence="}, "--evidence needs the folder"},

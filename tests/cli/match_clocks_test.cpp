@@ -1,5 +1,6 @@
 #include "file_fixture.h"
 #include "made_event.h"
+#include "made_metadata.h"
 #include "made_sound.h"
 #include "program_runner.h"
 
@@ -33,18 +34,36 @@ using testing::SetModified;
 using testing::TempDir;
 using testing::WriteFile;
 
-// One camera's folder of made photos, each with the camera's time as its modification time,
-// as a copy that kept the times leaves them (the made photos record no shooting time).
+using Tags = std::vector<std::pair<std::string, std::string>>;
+
+// Writes a camera's photos of `shots` into `folder` as `stem`_N.jpg, each naming the camera
+// by `tags` and with the camera's time as its modification time, as a copy that kept the
+// times leaves them (the made photos record no shooting time).
+void AddPhotos(const TempDir& folder, const std::string& stem, const testing::CameraLook& look,
+               const std::vector<testing::Shot>& shots, const Tags& tags = {}) {
+    for (const TimedFile& file : MakeCamera(folder, stem, look, shots).files) {
+        if (!tags.empty())
+            testing::WriteExifTags(file.path, tags);
+        SetModified(file.path, file.time);
+    }
+}
+
+// One camera's folder of made photos.
 struct CameraFolder {
     TempDir folder;
     std::string name; // as the answers name it
 
-    CameraFolder(const testing::CameraLook& look, const std::vector<testing::Shot>& shots)
+    CameraFolder(const testing::CameraLook& look, const std::vector<testing::Shot>& shots,
+                 const Tags& tags = {})
         : name(folder.Path().string()) {
-        for (const TimedFile& file : MakeCamera(folder, "photo", look, shots).files)
-            SetModified(file.path, file.time);
+        AddPhotos(folder, "photo", look, shots, tags);
     }
 };
+
+const Tags kCanon = {{"Exif.Image.Make", "Canon"},
+                     {"Exif.Image.Model", "Canon EOS 80D"},
+                     {"Exif.Photo.BodySerialNumber", "012345678901"}};
+const Tags kNikon = {{"Exif.Image.Make", "NIKON CORPORATION"}, {"Exif.Image.Model", "NIKON D7100"}};
 
 Program MatchClocks(const std::vector<std::string>& folders,
                     const std::vector<std::string>& options = {}) {
@@ -109,9 +128,10 @@ TEST(MatchClocksProgram, MadeEventAmongHostileFilesGivesEachCamerasShift) {
     const Program run = MatchClocks({first.name, second.name + "/", third.name});
     EXPECT_EQ(run.status, 0) << run.errors;
     const std::vector<std::string> lines = Lines(run.output);
-    ASSERT_EQ(lines.size(), 2u) << run.output;
-    ExpectShiftLine(lines[0], second.name, "-0:02:17", 8);
-    ExpectShiftLine(lines[1], third.name, "+3d4:00:05", 6);
+    ASSERT_EQ(lines.size(), 3u) << run.output;
+    EXPECT_EQ(lines[0], first.name + ": reference (9 files)");
+    ExpectShiftLine(lines[1], second.name, "-0:02:17", 8);
+    ExpectShiftLine(lines[2], third.name, "+3d4:00:05", 6);
     EXPECT_EQ(run.errors, ""); // no progress line when standard error is no terminal
     EXPECT_EQ(before,
               std::make_pair(Snapshot(first.folder.Path()), Snapshot(second.folder.Path())));
@@ -142,8 +162,9 @@ TEST(MatchClocksProgram, MoviesSoundGivesTheShift) {
     const Program run = MatchClocks({first.Path().string(), second.Path().string()});
     EXPECT_EQ(run.status, 0) << run.errors;
     const std::vector<std::string> lines = Lines(run.output);
-    ASSERT_EQ(lines.size(), 1u) << run.output;
-    ExpectShiftLine(lines[0], second.Path().string(), "-1:12:01", 3);
+    ASSERT_EQ(lines.size(), 2u) << run.output;
+    EXPECT_EQ(lines[0], first.Path().string() + ": reference (5 files)");
+    ExpectShiftLine(lines[1], second.Path().string(), "-1:12:01", 3);
 }
 
 // A camera that shot something else entirely is unknown, and the run goes on to the next.
@@ -155,9 +176,10 @@ TEST(MatchClocksProgram, CameraWithNothingInCommonIsUnknown) {
     const Program run = MatchClocks({first.name, elsewhere.name, second.name});
     EXPECT_EQ(run.status, 1) << run.errors;
     const std::vector<std::string> lines = Lines(run.output);
-    ASSERT_EQ(lines.size(), 2u) << run.output;
-    EXPECT_EQ(lines[0], elsewhere.name + ": unknown (no moment in common with " + first.name + ")");
-    ExpectShiftLine(lines[1], second.name, "-0:02:17", 8);
+    ASSERT_EQ(lines.size(), 3u) << run.output;
+    EXPECT_EQ(lines[0], first.name + ": reference (8 files)");
+    EXPECT_EQ(lines[1], elsewhere.name + ": unknown (no moment in common with " + first.name + ")");
+    ExpectShiftLine(lines[2], second.name, "-0:02:17", 8);
 }
 
 // Folders that cannot be one camera's files are a wrong command line, said in one line.
@@ -302,6 +324,150 @@ TEST(MatchClocksProgram, EvidenceFolderThatCannotBeUsed) {
         EXPECT_EQ(Lines(run.errors).size(), 1u) << run.errors;
     }
     EXPECT_EQ(before, Snapshot(root.Path()));
+}
+
+// Cards copied into one folder: each camera the files name is a camera of its own, in the
+// order of their first files' names, and the files that name none form one more.
+TEST(MatchClocksProgram, OneFolderOfThreeCameras) {
+    const TempDir party;
+    AddPhotos(party, "anna", Reference(), Moments(0, 7), kCanon);
+    AddPhotos(party, "ben", Fast(), Moments(0, 7), kNikon);
+    AddPhotos(party, "cam", Reset(), Moments(2, 7));
+    const std::string folder = party.Path().string();
+
+    const Program run = MatchClocks({folder + "/"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::vector<std::string> lines = Lines(run.output);
+    ASSERT_EQ(lines.size(), 3u) << run.output;
+    EXPECT_EQ(lines[0], folder + " (Canon EOS 80D): reference (8 files)");
+    ExpectShiftLine(lines[1], folder + " (NIKON D7100)", "-0:02:17", 8);
+    ExpectShiftLine(lines[2], folder + " (no camera recorded)", "+3d4:00:05", 6);
+}
+
+// Two cards of one camera, by its serial number, are one camera, named by the first folder.
+TEST(MatchClocksProgram, TwoFoldersOfOneCamera) {
+    const CameraFolder first(Reference(), Moments(0, 3), kCanon);
+    const CameraFolder second(Fast(), Moments(0, 7), kNikon);
+    const TempDir again;
+    AddPhotos(again, "more", Reference(), Moments(4, 7), kCanon);
+
+    const Program run = MatchClocks({first.name, second.name, again.Path().string()});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::vector<std::string> lines = Lines(run.output);
+    ASSERT_EQ(lines.size(), 2u) << run.output;
+    EXPECT_EQ(lines[0], first.name + ": reference (8 files)");
+    ExpectShiftLine(lines[1], second.name, "-0:02:17", 8);
+}
+
+// The report's lines in sections, each starting at a line of the identification block.
+std::vector<std::vector<std::string>> Sections(const std::string& report) {
+    std::vector<std::vector<std::string>> sections;
+    for (const std::string& line : Lines(report)) {
+        if (line.starts_with("REM Stampwright version"))
+            sections.emplace_back();
+        if (!sections.empty())
+            sections.back().push_back(line);
+    }
+    return sections;
+}
+
+// Every camera renamed in one run: each camera's part of the report opens as a run of its
+// own, then names the camera, its time change and initials; --runs lists it as one run and
+// --undo takes all of it back.
+TEST(MatchClocksProgram, RenameEveryCameraAsOneRunTakenBackWhole) {
+    const CameraFolder first(Reference(), Moments(0, 7), kCanon);
+    const CameraFolder second(Fast(), Moments(0, 7));
+    const auto before = std::make_pair(first.folder.Names(), second.folder.Names());
+    const TempDir here;
+    const TempDir state;
+
+    const Program run = RunProgram(
+        {"--match-clocks", "--rename", "--initials", "AB,CD", "--crlf", first.name, second.name},
+        "", here.Path(), state.Path());
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_NE(run.output.find("\r\n"), std::string::npos);
+    const auto sections = Sections(run.output);
+    ASSERT_EQ(sections.size(), 2u) << run.output;
+    const std::string cameras[] = {first.name +
+                                       " (Canon EOS 80D), time change +0:00:00, initials AB",
+                                   second.name + ", time change -0:02:17, initials CD"};
+    const std::string initials[] = {"_AB_", "_CD_"};
+    for (std::size_t camera = 0; camera < 2; ++camera) {
+        const std::vector<std::string>& lines = sections[camera];
+        ASSERT_GE(lines.size(), 8u + 8u + 7u) << run.output;
+        EXPECT_EQ(lines[1], "REM authored by The Stampwright authors, stampwright@example.org,\r");
+        EXPECT_TRUE(lines[3].starts_with("REM output generated on ")) << lines[3];
+        EXPECT_EQ(lines[4], "\r");
+        EXPECT_EQ(lines[5], "REM Camera: " + cameras[camera] + "\r");
+        EXPECT_EQ(lines[6], "\r");
+        std::size_t renamed = 0;
+        for (std::size_t line = 7; line < lines.size(); ++line) {
+            if (lines[line].starts_with("Renamed ")) {
+                EXPECT_NE(lines[line].find(initials[camera]), std::string::npos) << lines[line];
+                ++renamed;
+            } else {
+                EXPECT_TRUE(lines[line].starts_with("REM No shooting time recorded in "))
+                    << lines[line];
+            }
+        }
+        EXPECT_EQ(renamed, 8u);
+    }
+    for (const std::string& name : first.folder.Names())
+        EXPECT_NE(name.find("_AB_"), std::string::npos) << name;
+
+    const Program runs = RunProgram({"--runs"}, "", here.Path(), state.Path());
+    EXPECT_EQ(Lines(runs.output).size(), 1u) << runs.output;
+    EXPECT_NE(runs.output.find("  renamed 16 files of 2 cameras  "), std::string::npos)
+        << runs.output;
+    const Program undo = RunProgram({"--undo"}, "", here.Path(), state.Path());
+    EXPECT_EQ(undo.status, 0) << undo.errors;
+    EXPECT_EQ(std::make_pair(first.folder.Names(), second.folder.Names()), before);
+}
+
+// A camera whose time change is unknown is named on standard error and its files are left as
+// they are; the others are renamed, and the exit status says not everything was done.
+TEST(MatchClocksProgram, RenameLeavesAnUnknownCameraUntouched) {
+    const CameraFolder first(Reference(), Moments(0, 7));
+    const CameraFolder elsewhere(Reset(), Moments(50, 57));
+    const CameraFolder second(Fast(), Moments(0, 7));
+    const auto untouched = Snapshot(elsewhere.folder.Path());
+    const TempDir here;
+    const TempDir state;
+
+    const Program run = RunProgram({"--match-clocks", "--rename", "--initials=AB,XX,CD", first.name,
+                                    elsewhere.name, second.name},
+                                   "", here.Path(), state.Path());
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_EQ(run.errors, "stampwright-cli: " + elsewhere.name +
+                              ": unknown (no moment in common with " + first.name +
+                              "); its files were not renamed\n");
+    const auto sections = Sections(run.output);
+    ASSERT_EQ(sections.size(), 2u) << run.output;
+    EXPECT_EQ(sections[1][5], "REM Camera: " + second.name + ", time change -0:02:17, initials CD");
+    EXPECT_EQ(Snapshot(elsewhere.folder.Path()), untouched);
+    for (const std::string& name : second.folder.Names())
+        EXPECT_NE(name.find("_CD_"), std::string::npos) << name;
+}
+
+// Initials are needed for every camera, which only the files tell: a wrong count is a wrong
+// command line, found before any photo is compared, and nothing is renamed.
+TEST(MatchClocksProgram, RenameNeedsInitialsForEveryCamera) {
+    const TempDir party;
+    AddPhotos(party, "anna", Reference(), Moments(0, 1), kCanon);
+    AddPhotos(party, "ben", Fast(), Moments(0, 1), kNikon);
+    const std::string folder = party.Path().string();
+    const auto before = party.Names();
+
+    const Program run = MatchClocks({folder}, {"--rename", "--initials", "AB,CD,EF"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "stampwright-cli: --match-clocks: --initials AB,CD,EF gives 3 initials, "
+                          "but the folders hold 2 cameras: " +
+                              folder + " (Canon EOS 80D), " + folder +
+                              " (NIKON D7100); give one for each, in this order, separated by "
+                              "commas\n");
+    EXPECT_EQ(party.Names(), before);
 }
 
 } // namespace

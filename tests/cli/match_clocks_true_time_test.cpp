@@ -73,9 +73,10 @@ TEST(MatchClocksTrueTime, GpsPhotosInEveryCamera) {
 
     const Program run = MatchClocks(first, second);
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.output, second.Path().string() + ": --shift -0:02:17 (7 moments, spread 0 s)\n" +
-                              first.Path().string() +
-                              ": --shift +0:00:03 to true time (GPS, 3 photos)\n");
+    EXPECT_EQ(run.output,
+              first.Path().string() + ": reference (3 files)\n" + second.Path().string() +
+                  ": --shift -0:02:17 (7 moments, spread 0 s)\n" + first.Path().string() +
+                  ": --shift +0:00:03 to true time (GPS, 3 photos)\n");
 }
 
 // Only the second camera has GPS, and its photos name no zone: the program's own zone (UTC in
@@ -94,7 +95,8 @@ TEST(MatchClocksTrueTime, ReferenceWithoutGpsGoesThroughAnotherCamera) {
 
     const Program run = MatchClocks(first, second);
     EXPECT_EQ(run.status, 0) << run.errors;
-    const std::string shift = second.Path().string() + ": --shift -0:02:22 (8 moments, spread ";
+    const std::string shift = first.Path().string() + ": reference (8 files)\n" +
+                              second.Path().string() + ": --shift -0:02:22 (8 moments, spread ";
     const std::string trueTime = first.Path().string() +
                                  ": --shift +0:00:05 to true time (GPS, 8 photos, through " +
                                  second.Path().string() + ")\n";
@@ -120,7 +122,8 @@ TEST(MatchClocksTrueTime, PhoneMoviesLendTheirZoneToPhotos) {
 
     const Program run = MatchClocks(phone, other);
     EXPECT_EQ(run.status, 1) << run.errors;
-    EXPECT_EQ(run.output, other.Path().string() + ": unknown (no moment in common with " +
+    EXPECT_EQ(run.output, phone.Path().string() + ": reference (4 files)\n" +
+                              other.Path().string() + ": unknown (no moment in common with " +
                               phone.Path().string() + ")\n" + phone.Path().string() +
                               ": --shift +0:00:00 to true time (GPS and phone time, 2 photos "
                               "and 2 movies)\n");
@@ -138,7 +141,8 @@ TEST(MatchClocksTrueTime, ContradictingGpsPhotosAreUnknown) {
 
     const Program run = MatchClocks(first, second);
     EXPECT_EQ(run.status, 1) << run.errors;
-    EXPECT_EQ(run.output, second.Path().string() + ": unknown (no moment in common with " +
+    EXPECT_EQ(run.output, first.Path().string() + ": reference (6 files)\n" +
+                              second.Path().string() + ": unknown (no moment in common with " +
                               first.Path().string() + ")\n" + first.Path().string() +
                               ": true time unknown (two shifts 3600 s apart fit the moments in "
                               "common with true time almost equally well)\n");

@@ -102,6 +102,33 @@ TEST(JournalText, MarksOfFailedAndTakenBackChanges) {
     }
 }
 
+// A run of several cameras names each camera before its changes; a camera counts as renamed
+// only where a change of its files was made.
+TEST(JournalText, CamerasOfARunOfSeveral) {
+    const auto camera = [](std::string_view name) {
+        std::string line;
+        AppendCameraLine(line, name);
+        return line;
+    };
+    const std::string text = JournalHead(0, "/") + camera("Anna") + Change("/a/1.jpg", "/a/x.jpg") +
+                             Change("/a/2.jpg", "/a/y.jpg") + camera("Party (Canon\tEOS\n80D)") +
+                             Change("/p/1.jpg", "/p/x.jpg") + FailedLine(17) +
+                             camera("Party (no camera recorded)") + Change("/p/2.jpg", "/p/y.jpg") +
+                             "camera\n";
+    const JournalContents run = ParseJournal(text);
+    ASSERT_TRUE(run.valid);
+    EXPECT_EQ(run.cameras, (std::vector<std::string>{"Anna", "Party (Canon\tEOS\n80D)",
+                                                     "Party (no camera recorded)"}));
+    ASSERT_EQ(run.changes.size(), 4u);
+    const std::vector<std::optional<std::size_t>> cameras = {0, 0, 1, 2};
+    for (std::size_t i = 0; i < run.changes.size(); ++i)
+        EXPECT_EQ(run.changes[i].camera, cameras[i]) << i;
+    EXPECT_EQ(run.problems.size(), 1u); // the camera line without its name
+    EXPECT_TRUE(run.changes[2].failed);
+    EXPECT_EQ(ParseJournal(JournalHead(0, "/") + Change("/a/1.jpg", "/a/x.jpg")).changes[0].camera,
+              std::nullopt);
+}
+
 TEST(JournalText, DamagedAndHostileJournals) {
     const std::string head = JournalHead(0, "/");
     const std::string good = Change("/p/a.jpg", "/p/b.jpg");

@@ -162,6 +162,8 @@ TEST_F(RecordedRunsTest, StatesAndCountsOfARun) {
         const char* counts;
         const char* state;
         const char* what; // in the desktop program's list
+        bool ofCameras = false;
+        std::size_t cameras = 0;
     };
     const Row rows[] = {
         {RunKind::Renames, 4, 22, 0, "4 renamed, 22 failed", "not taken back",
@@ -173,6 +175,12 @@ TEST_F(RecordedRunsTest, StatesAndCountsOfARun) {
          "renamed 0 files, 3 failed"},
         {RunKind::TimeChanges, 3, 0, 0, "3 times set", "not taken back", "set 3 file times"},
         {RunKind::TimeChanges, 1, 0, 0, "1 times set", "not taken back", "set 1 file time"},
+        {RunKind::Renames, 1234567, 0, 0, "1234567 renamed", "not taken back",
+         "renamed 1,234,567 files"},
+        {RunKind::Renames, 1512, 0, 12, "renamed 1,512 files of 3 cameras",
+         "partly taken back (1500 left)", "renamed 1,512 files of 3 cameras", true, 3},
+        {RunKind::Renames, 1, 2, 0, "renamed 1 file of 1 camera, 2 failed", "not taken back",
+         "renamed 1 file of 1 camera, 2 failed", true, 1},
     };
     for (const Row& row : rows) {
         RunSummary run;
@@ -181,6 +189,8 @@ TEST_F(RecordedRunsTest, StatesAndCountsOfARun) {
         run.failed = row.failed;
         run.takenBack = row.takenBack;
         run.left = row.done - row.takenBack;
+        run.ofCameras = row.ofCameras;
+        run.cameras = row.cameras;
         EXPECT_EQ(RunCounts(run), row.counts);
         EXPECT_EQ(RunState(run), row.state) << row.counts;
         EXPECT_EQ(RunWhat(run), row.what);

@@ -30,15 +30,26 @@ std::string MovieHeader(std::uint32_t created) {
                             BigEndian32(2));
 }
 
-std::string CreationDateKey(const std::string& value) {
-    const std::string key = "com.apple.quicktime.creationdate";
+// Apple's keyed metadata: each key named in "keys", its value as UTF-8 text in "ilst".
+std::string KeyedMetadata(const MovieKeys& keys) {
     const std::string handler = Atom("hdlr", std::string(8, '\0') + "mdta" + std::string(13, '\0'));
-    const std::string keys =
-        Atom("keys", std::string(4, '\0') + BigEndian32(1) +
-                         BigEndian32(static_cast<std::uint32_t>(8 + key.size())) + "mdta" + key);
-    const std::string utf8Text = BigEndian32(1) + BigEndian32(0) + value;
+    std::string names;
+    std::string items;
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+        const auto& [key, value] = keys[index];
+        names += BigEndian32(static_cast<std::uint32_t>(8 + key.size())) + "mdta" + key;
+        const std::string utf8Text = BigEndian32(1) + BigEndian32(0) + value;
+        items += Atom(BigEndian32(static_cast<std::uint32_t>(index + 1)), Atom("data", utf8Text));
+    }
+    const std::string count = BigEndian32(static_cast<std::uint32_t>(keys.size()));
     return Atom("meta",
-                handler + keys + Atom("ilst", Atom(BigEndian32(1), Atom("data", utf8Text))));
+                handler + Atom("keys", std::string(4, '\0') + count + names) + Atom("ilst", items));
+}
+
+// A QuickTime user data text: its length, the language code for English, the text.
+std::string UserDataText(const std::string& type, const std::string& text) {
+    const std::string length = BigEndian32(static_cast<std::uint32_t>(text.size())).substr(2);
+    return Atom(type, length + "\x15\xc7" + text);
 }
 
 } // namespace
@@ -58,9 +69,20 @@ void WriteExifTags(const std::string& path,
 }
 
 std::string PhoneMovie(const std::string& creationDate, TimeValue headerUtc) {
+    return KeyedMovie({{"com.apple.quicktime.creationdate", creationDate}}, headerUtc);
+}
+
+std::string KeyedMovie(const MovieKeys& keys, TimeValue headerUtc) {
     const auto created = static_cast<std::uint32_t>(headerUtc + kQuickTimeEpoch);
     return Atom("ftyp", std::string("qt  ") + BigEndian32(0) + "qt  ") +
-           Atom("moov", MovieHeader(created) + CreationDateKey(creationDate));
+           Atom("moov", MovieHeader(created) + KeyedMetadata(keys));
+}
+
+std::string CameraMovie(const std::string& maker, const std::string& model, TimeValue headerUtc) {
+    const auto created = static_cast<std::uint32_t>(headerUtc + kQuickTimeEpoch);
+    return Atom("ftyp", std::string("mp42") + BigEndian32(0) + "mp42isom") +
+           Atom("moov", MovieHeader(created) + Atom("udta", UserDataText("\xa9mak", maker) +
+                                                                UserDataText("\xa9mod", model)));
 }
 
 } // namespace stampwright::testing

@@ -20,4 +20,13 @@ void WriteExifTags(const std::string& path,
 // wall clock with its zone) and the movie header's time, `headerUtc`.
 std::string PhoneMovie(const std::string& creationDate, TimeValue headerUtc);
 
+// A QuickTime movie header with Apple's keyed metadata, {"com.apple.quicktime.make", "Apple"}
+// for example.
+using MovieKeys = std::vector<std::pair<std::string, std::string>>;
+std::string KeyedMovie(const MovieKeys& keys, TimeValue headerUtc);
+
+// An MP4 movie header whose user data names the maker and the model, as cameras and many
+// phones write them.
+std::string CameraMovie(const std::string& maker, const std::string& model, TimeValue headerUtc);
+
 } // namespace stampwright::testing

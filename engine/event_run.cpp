@@ -1,0 +1,81 @@
+#include "event_run.h"
+
+#include "results_header.h"
+#include "time_change.h"
+
+#include <utility>
+
+namespace stampwright {
+
+EventRun::EventRun(std::vector<EventCameraRun> cameras, const EventRunServices& services)
+    : m_cameras(std::move(cameras)), m_services(services),
+      m_processor(RunMode::RenameNow, m_services.fileSystem) {
+    m_processor.UseRecordedTimes(m_services.recordedTimes, m_services.utcHeadersAreLocal);
+    for (const EventCameraRun& camera : m_cameras) {
+        m_total += camera.files.size();
+        if (m_services.recordedTimes != nullptr)
+            for (const std::string& path : camera.files)
+                m_services.recordedTimes->WillRead(path);
+    }
+}
+
+void EventRun::Step(ReportText& report) {
+    if (Finished())
+        return;
+    while (m_file == m_cameras[m_camera].files.size()) {
+        ++m_camera;
+        m_file = 0;
+    }
+    if (m_file == 0)
+        StartCamera(report);
+    const EventCameraRun& camera = m_cameras[m_camera];
+    m_job.path = camera.files[m_file++];
+    const JobOutcome outcome = m_processor.Process(m_job, report);
+    ++(outcome == JobOutcome::Renamed ? m_outcome.renamed : m_outcome.notDone);
+    ++m_done;
+}
+
+// The camera's opening lines; the journal is opened after the first camera's identification
+// lines, where a run of its own says that it cannot be undone.
+void EventRun::StartCamera(ReportText& report) {
+    const EventCameraRun& camera = m_cameras[m_camera];
+    AppendResultsHeader(report, RunMode::RenameNow, m_services.now);
+    if (!m_journalOpened) {
+        m_journal = OpenRunJournal(m_services.journalFolder, m_services.now, report);
+        m_journalOpened = true;
+        m_processor.UseJournal(m_journal.get());
+        if (m_journal)
+            m_outcome.removedWithChangesLeft = m_journal->RemovedWithChangesLeft();
+    }
+    if (UndoJournal* journal = m_processor.Journal();
+        journal != nullptr && !journal->RecordCamera(camera.name)) {
+        StopRecording(journal, report);
+        m_processor.UseJournal(nullptr);
+    }
+    AppendCameraLines(report, camera);
+    m_job.initials = camera.initials;
+    m_job.offset = camera.timeChange;
+}
+
+EventOutcome RunEvent(std::vector<EventCameraRun> cameras, const EventRunServices& services,
+                      ReportText& report, const std::function<void(ReportText&)>& afterEachFile) {
+    EventRun run(std::move(cameras), services);
+    while (!run.Finished()) {
+        run.Step(report);
+        if (afterEachFile)
+            afterEachFile(report);
+    }
+    return run.Outcome();
+}
+
+void AppendCameraLines(ReportText& report, const EventCameraRun& camera) {
+    report.append("REM Camera: ");
+    report.append(camera.name);
+    report.append(", time change ");
+    report.append(FormatShift(camera.timeChange));
+    report.append(", initials ");
+    report.append(camera.initials);
+    report.append("\r\n\r\n");
+}
+
+} // namespace stampwright
