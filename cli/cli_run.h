@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "file_system.h"
 #include "recorded_time.h"
+#include "recorded_time_writer.h"
 #include "time_stamp.h"
 #include "true_time.h"
 
@@ -30,6 +31,7 @@ struct CliServices {
     RecordedTimeReader* recordedTimes = nullptr; // shooting times; needed for --time-from
                                                  // shot and --set-times
     TrueTimeReader* trueTimes = nullptr; // GPS and phone time, for --match-clocks' last line
+    RecordedTimeWriter* recordedTimeWriter = nullptr; // for --write-recorded
 };
 
 // One whole run: header, then one piece per listed file, written to `output` in large blocks

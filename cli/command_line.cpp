@@ -208,6 +208,8 @@ std::string Apply(std::string_view name, std::optional<std::string_view> value, 
     } else if (name == "--match-clocks") {
         options.action = CliAction::MatchClocks;
         given.matchClocks = true;
+    } else if (name == "--write-recorded") {
+        options.writeRecorded = true;
     } else if (name == "--set-times") {
         options.action = CliAction::SetTimes;
         given.otherAction = true;
@@ -257,7 +259,7 @@ std::string Apply(std::string_view name, std::optional<std::string_view> value, 
 // options; empty when the command line fits.
 std::string MatchClash(const CliOptions& options, const Given& given) {
     if (given.otherAction || given.renameOption || given.shift || options.clock ||
-        given.listOption || given.timeFromFile || options.crlf)
+        given.listOption || given.timeFromFile || options.crlf || options.writeRecorded)
         return "--match-clocks only reads the folders' shooting times and prints a --shift for "
                "each camera; " +
                std::string(kMatchUsage);
@@ -291,6 +293,9 @@ std::string Clash(const CliOptions& options, const Given& given) {
                "give it without --rename and --set-times";
     if (options.action == CliAction::SetTimes && options.mode == RunMode::RenameNow)
         return "--set-times sets file times and renames nothing: run it first, then --rename";
+    if (options.writeRecorded && (options.shellScript || options.action != CliAction::Run))
+        return "--write-recorded writes the time change into the files: give it alone or with "
+               "--rename, not with --script sh, --set-times, --runs or --undo";
     if (options.clock && given.shift)
         return "--clock works out the shift itself: give either --clock or --shift";
     return {};

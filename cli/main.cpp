@@ -23,7 +23,7 @@ using namespace stampwright::cli;
 
 // Only runs that read what files record open the part that reads it (exiv2, MediaInfoLib).
 bool ReadsRecordedTimes(const CliOptions& options) {
-    return options.timeFrom == TimeSource::Shot || options.clock ||
+    return options.timeFrom == TimeSource::Shot || options.clock || options.writeRecorded ||
            options.action == CliAction::SetTimes || options.action == CliAction::MatchClocks;
 }
 
@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     LoadedPart metadataPart;
     std::unique_ptr<IsolatedReader> recordedTimes;
     std::unique_ptr<IsolatedTrueTimeReader> trueTimes;
+    std::unique_ptr<RecordedTimeWriter> recordedTimeWriter;
     if (ReadsRecordedTimes(options)) {
         if (!OpenPart(metadataPart, kMetadataPartFile, kMetadataPartEntry,
                       "reads what files record"))
@@ -86,8 +87,10 @@ int main(int argc, char** argv) {
         recordedTimes = std::make_unique<IsolatedReader>(readers.recordedTimes(),
                                                          std::chrono::seconds(10), WorkerCount());
         trueTimes = std::make_unique<IsolatedTrueTimeReader>(readers.trueTimes());
+        recordedTimeWriter = readers.recordedTimeWriter();
     }
-    const CliServices services{fileSystem, now, journals, recordedTimes.get(), trueTimes.get()};
+    const CliServices services{
+        fileSystem, now, journals, recordedTimes.get(), trueTimes.get(), recordedTimeWriter.get()};
     if (options.action == CliAction::MatchClocks) {
         LoadedPart matchingPart;
         if (!OpenPart(matchingPart, kMatchingPartFile, kMatchingPartEntry,

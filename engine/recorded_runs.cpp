@@ -18,6 +18,11 @@ namespace {
 constexpr std::string_view kSuffix = ".journal";
 constexpr std::int64_t kSecondsPerDay = 86400;
 
+// "3 files", "1 file".
+std::string Files(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " file" : " files");
+}
+
 std::string FolderOfFiles(const JournalContents& run) {
     if (run.changes.empty())
         return run.runFolder.empty() || run.runFolder.back() == '/' ? run.runFolder
@@ -115,6 +120,9 @@ RunSummary SummarizeRun(const std::string& id, const JournalContents& contents) 
     for (const JournalChange& change : contents.changes) {
         run.failed += change.failed ? 1 : 0;
         run.takenBack += change.takenBack ? 1 : 0;
+        run.written += change.written && !change.failed ? 1 : 0;
+        if (change.written)
+            run.kind = RunKind::RecordedTimes;
     }
     run.done = contents.changes.size() - run.failed;
     run.left = run.done - run.takenBack;
@@ -148,6 +156,14 @@ std::string RunState(const RunSummary& run) {
 }
 
 std::string RunCounts(const RunSummary& run) {
+    if (run.kind == RunKind::RecordedTimes) {
+        std::string counts = "wrote recorded times of " + Files(run.written);
+        if (run.done > run.written)
+            counts += ", " + std::to_string(run.done - run.written) + " renamed";
+        if (run.failed > 0)
+            counts += ", " + std::to_string(run.failed) + " failed";
+        return counts;
+    }
     std::string counts =
         std::to_string(run.done) + (run.kind == RunKind::TimeChanges ? " times set" : " renamed");
     if (run.failed > 0)
@@ -156,6 +172,14 @@ std::string RunCounts(const RunSummary& run) {
 }
 
 std::string RunWhat(const RunSummary& run) {
+    if (run.kind == RunKind::RecordedTimes) {
+        std::string what = "wrote the recorded times of " + Files(run.written);
+        if (run.done > run.written)
+            what += ", renamed " + Files(run.done - run.written);
+        if (run.failed > 0)
+            what += ", " + std::to_string(run.failed) + " failed";
+        return what;
+    }
     const bool times = run.kind == RunKind::TimeChanges;
     std::string what = (times ? "set " : "renamed ") + std::to_string(run.done) +
                        (times ? " file time" : " file") + (run.done == 1 ? "" : "s");

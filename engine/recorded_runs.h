@@ -25,7 +25,8 @@ struct KeepRule {
     std::uint64_t totalBytes = std::uint64_t{1} << 30;
 };
 
-enum class RunKind { Renames, TimeChanges };
+// A run that wrote recorded times may have renamed its files too.
+enum class RunKind { Renames, TimeChanges, RecordedTimes };
 
 struct RunSummary {
     std::string id;
@@ -38,6 +39,7 @@ struct RunSummary {
     std::size_t failed = 0;    // changes tried and not made
     std::size_t takenBack = 0; // of the ones made
     std::size_t left = 0;      // made and not taken back
+    std::size_t written = 0;   // of the ones made, files whose recorded times were written
 };
 
 std::string JournalPath(const std::string& folder, const std::string& id);
@@ -58,10 +60,11 @@ std::vector<RunSummary> RecordedRuns(const std::string& folder);
 // for a run in which no change was made.
 std::string RunState(const RunSummary& run);
 
-// "4 renamed, 22 failed", "3 times set".
+// "4 renamed, 22 failed", "3 times set", "wrote recorded times of 3 files, 3 renamed".
 std::string RunCounts(const RunSummary& run);
 
-// "renamed 312 files", "set 1 file time", with ", 2 failed" when changes failed.
+// "renamed 312 files", "set 1 file time", "wrote the recorded times of 2 files", with
+// ", 2 failed" when changes failed.
 std::string RunWhat(const RunSummary& run);
 
 // 0, or why the journal folder cannot be listed; a folder not yet made has no runs in it.

@@ -40,6 +40,8 @@ public:
     // False when the change could not be recorded; Error() then says why.
     bool Record(const FileIdentity& identity, std::string_view path, std::string_view newPath);
     bool RecordTime(const FileIdentity& identity, std::string_view path, TimeValue newModified);
+    bool RecordWrite(const FileIdentity& identity, std::string_view path,
+                     const RecordedWrite& write);
     // The change recorded last was tried and not made.
     bool RecordFailure(int errorNumber);
 

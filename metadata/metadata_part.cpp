@@ -1,11 +1,13 @@
 #include "metadata_part.h"
 
 #include "metadata_reader.h"
+#include "recorded_time_writing.h"
 
-const stampwright::MetadataPart* stampwright_metadata_part_1() {
+const stampwright::MetadataPart* stampwright_metadata_part_2() {
     using namespace stampwright;
     static const MetadataPart part{
         [] { return std::unique_ptr<RecordedTimeReader>(std::make_unique<MetadataReader>()); },
-        [] { return std::unique_ptr<TrueTimeReader>(std::make_unique<MetadataTrueTimeReader>()); }};
+        [] { return std::unique_ptr<TrueTimeReader>(std::make_unique<MetadataTrueTimeReader>()); },
+        [] { return std::unique_ptr<RecordedTimeWriter>(std::make_unique<MetadataWriter>()); }};
     return &part;
 }

@@ -2,6 +2,7 @@
 
 #include "loaded_part.h"
 #include "recorded_time.h"
+#include "recorded_time_writer.h"
 #include "true_time.h"
 
 #include <memory>
@@ -13,12 +14,13 @@ namespace stampwright {
 struct MetadataPart {
     std::unique_ptr<RecordedTimeReader> (*recordedTimes)();
     std::unique_ptr<TrueTimeReader> (*trueTimes)();
+    std::unique_ptr<RecordedTimeWriter> (*recordedTimeWriter)();
 };
 
 inline constexpr const char* kMetadataPartFile = "stampwright-metadata.so";
 // Named with the version of this interface, so that a part of another build is refused.
-inline constexpr const char* kMetadataPartEntry = "stampwright_metadata_part_1";
+inline constexpr const char* kMetadataPartEntry = "stampwright_metadata_part_2";
 
 } // namespace stampwright
 
-STAMPWRIGHT_PART_ENTRY const stampwright::MetadataPart* stampwright_metadata_part_1();
+STAMPWRIGHT_PART_ENTRY const stampwright::MetadataPart* stampwright_metadata_part_2();
