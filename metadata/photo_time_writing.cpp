@@ -58,23 +58,68 @@ Tags TagsOf(Exiv2::Image& image) {
     return tags;
 }
 
-// Moves the time of `key` if the photo records it; false, with `problem`, when its text
-// holds no whole date and time to move.
+// The moved text of `key`'s time, if the photo records it; false, with `problem`, when its
+// text holds no whole date and time to move.
 template <class Data, class Key>
-bool Move(Data& data, const char* key, std::int32_t offset, Tags& expected, std::string& problem) {
+bool Moved(Data& data, const char* key, std::int32_t offset, std::string& old,
+           std::optional<std::string>& moved, std::string& problem) {
     const auto found = data.findKey(Key(key));
     if (found == data.end())
         return true;
-    const std::string old = found->toString();
-    const std::optional<std::string> moved = ShiftedTimeText(old, offset);
-    if (!moved) {
+    old = found->toString();
+    moved = ShiftedTimeText(old, offset);
+    if (!moved)
         problem = std::string(key) + " holds \"" + old + "\", no whole date and time to move";
-        return false;
-    }
-    found->setValue(*moved);
+    return moved.has_value();
+}
+
+void Expect(Tags& expected, const char* key, const std::string& value) {
     const auto range = expected.equal_range(key);
     expected.erase(range.first, range.second);
-    expected.emplace(key, found->toString());
+    expected.emplace(key, value);
+}
+
+bool MoveExif(Exiv2::ExifData& exif, std::int32_t offset, Tags& expected, std::string& problem) {
+    for (const char* key : kExifTimes) {
+        std::string old;
+        std::optional<std::string> moved;
+        if (!Moved<Exiv2::ExifData, Exiv2::ExifKey>(exif, key, offset, old, moved, problem))
+            return false;
+        if (moved) {
+            exif[key].setValue(*moved);
+            Expect(expected, key, exif[key].toString());
+        }
+    }
+    return true;
+}
+
+// XMP is moved in its packet's own text, as an attribute value or an element's content, so
+// that the packet keeps its layout, padding and toolkit name; a serialisation by exiv2 would
+// rewrite all three. The check afterwards finds any other property that held the same text.
+void ReplaceValue(std::string& packet, const std::string& old, const std::string& moved) {
+    for (const auto& [before, after] : {std::pair{'"', '"'}, std::pair{'>', '<'}}) {
+        const std::string from = before + old + after;
+        for (std::size_t at = packet.find(from); at != std::string::npos;
+             at = packet.find(from, at + from.size()))
+            packet.replace(at + 1, old.size(), moved);
+    }
+}
+
+bool MoveXmp(Exiv2::Image& image, std::int32_t offset, Tags& expected, std::string& problem) {
+    image.writeXmpFromPacket(true); // else xmpPacket() serialises the parsed XMP anew
+    std::string packet = image.xmpPacket();
+    for (const char* key : kXmpTimes) {
+        std::string old;
+        std::optional<std::string> moved;
+        if (!Moved<Exiv2::XmpData, Exiv2::XmpKey>(image.xmpData(), key, offset, old, moved,
+                                                  problem))
+            return false;
+        if (moved) {
+            ReplaceValue(packet, old, *moved);
+            Expect(expected, key, *moved);
+        }
+    }
+    image.setXmpPacket(packet);
     return true;
 }
 
@@ -128,13 +173,9 @@ std::string Shift(std::string_view original, std::int32_t offset, std::string& p
     image->readMetadata();
     Tags expected = TagsOf(*image);
     const Tags before = expected;
-    for (const char* key : kExifTimes)
-        if (!Move<Exiv2::ExifData, Exiv2::ExifKey>(image->exifData(), key, offset, expected,
-                                                   problem))
-            return {};
-    for (const char* key : kXmpTimes)
-        if (!Move<Exiv2::XmpData, Exiv2::XmpKey>(image->xmpData(), key, offset, expected, problem))
-            return {};
+    if (!MoveExif(image->exifData(), offset, expected, problem) ||
+        !MoveXmp(*image, offset, expected, problem))
+        return {};
     if (offset != 0 && expected == before) {
         problem = "it records no date and time to move";
         return {};
