@@ -167,11 +167,22 @@ int RewriteBack(const JournalChange& change, FileSystem& fileSystem) {
     return error;
 }
 
+// A kill between writing a photo's corrected copy and putting it in place leaves the copy
+// beside the photo; it goes while it is the very copy the run wrote.
+void RemoveCopyLeft(const JournalChange& change, FileSystem& fileSystem) {
+    const std::string copy = CorrectedCopyPath(change.oldPath);
+    const FileStatus left = fileSystem.Lookup(copy);
+    if (left.found && left.identity == change.written->after)
+        fileSystem.Remove(copy);
+}
+
 bool TakeBackRewrite(const JournalChange& change, FileSystem& fileSystem, ReportText& report,
                      TakeBackCount& count) {
     const FileStatus now = fileSystem.Lookup(change.oldPath);
-    if (now.found && now.identity == change.identity)
+    if (now.found && now.identity == change.identity) {
+        RemoveCopyLeft(change, fileSystem);
         return true; // never replaced
+    }
     if (!now.found || now.identity != change.written->after) {
         AppendLeftLine(report, change.oldPath,
                        now.found ? "it is no longer the file whose recorded times this run wrote"
