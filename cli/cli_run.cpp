@@ -9,6 +9,7 @@
 #include "path_parts.h"
 #include "posix_file_system.h"
 #include "progress_line.h"
+#include "recorded_time_correction.h"
 #include "results_header.h"
 #include "shell_script.h"
 #include "split_fields.h"
@@ -163,6 +164,28 @@ private:
     std::string m_to;
 };
 
+// --write-recorded: each file's recorded times corrected. With --rename its new name is
+// composed from the times it recorded before, and it is renamed once corrected, so that a
+// take-back puts the name back first and then the times.
+class CorrectionStep {
+public:
+    CorrectionStep(RecordedTimeCorrection& correction, JobProcessor* renaming)
+        : m_correction(correction), m_renaming(renaming) {}
+
+    bool operator()(const RenameJob& job, ReportText& report) {
+        if (m_renaming != nullptr && !m_renaming->Compose(job, report))
+            return false;
+        const bool corrected = m_correction.Process(job, report) == CorrectionOutcome::Written;
+        if (m_renaming == nullptr)
+            return corrected;
+        return m_renaming->RenameComposed(job, report) == JobOutcome::Renamed && corrected;
+    }
+
+private:
+    RecordedTimeCorrection& m_correction;
+    JobProcessor* m_renaming;
+};
+
 } // namespace
 
 int RunCli(const CliOptions& options, const CliStreams& streams, const CliServices& services) {
@@ -179,7 +202,7 @@ int RunCli(const CliOptions& options, const CliStreams& streams, const CliServic
         std::fprintf(streams.errors, "--shift %s\n", FormatShift(offset).c_str());
     }
     const bool setTimes = options.action == CliAction::SetTimes;
-    const RunMode mode = setTimes ? RunMode::RenameNow : options.mode;
+    const RunMode mode = setTimes || options.writeRecorded ? RunMode::RenameNow : options.mode;
     ReportWriter writer(streams.output, streams.crlf || options.shellScript);
     if (options.shellScript)
         writer.Report().append(ScriptHead());
@@ -206,6 +229,14 @@ int RunCli(const CliOptions& options, const CliStreams& streams, const CliServic
         const JobOutcome outcome = processor.Process(job, report);
         return outcome != JobOutcome::Skipped && outcome != JobOutcome::Failed;
     };
+    std::optional<RecordedTimeCorrection> correction;
+    if (options.writeRecorded) {
+        correction.emplace(services.fileSystem, *services.recordedTimeWriter,
+                           services.recordedTimes);
+        correction->UseJournal(journal.get());
+        step =
+            CorrectionStep(*correction, options.mode == RunMode::RenameNow ? &processor : nullptr);
+    }
     const std::string runFolder = CurrentFolder();
     NameClashes clashes(runFolder, ForEachName);
     if (mode == RunMode::Batch)
@@ -238,7 +269,7 @@ int RunCli(const CliOptions& options, const CliStreams& streams, const CliServic
 }
 
 std::string HelpText() {
-    return "usage: stampwright-cli [--rename | --set-times | --script sh]\n"
+    return "usage: stampwright-cli [--rename] [--write-recorded] [--set-times | --script sh]\n"
            "                       [--shift [+|-][Nd]H:M:S | --clock PATH=TIME]\n"
            "                       [--initials TEXT] [--time-from file|shot]\n"
            "                       [--video-times utc|local] [-0] [--crlf] [PATH...]\n"
@@ -252,6 +283,15 @@ std::string HelpText() {
            "shooting order by name. Without --rename it prints the batch text of the\n"
            "renames and touches no file. No existing file is ever replaced.\n\n"
            "  --rename            rename the files now\n"
+           "  --write-recorded    add the shift to the shooting times recorded inside the\n"
+           "                      files (EXIF and XMP dates of JPEG photos, the header dates\n"
+           "                      of MP4 and MOV movies and a phone's creation date); zones,\n"
+           "                      sub-seconds and GPS time stay, and so do the name, the\n"
+           "                      modification time and every other byte. A photo is written\n"
+           "                      to a new file, checked, then put in its place; other\n"
+           "                      formats are left as they are and reported. With --rename\n"
+           "                      each file is renamed and corrected in one run\n"
+           "                      example: --write-recorded --shift +0:02:10 *.JPG *.MP4\n"
            "  --set-times         set each file's modification time to its shooting time\n"
            "                      plus the shift instead of renaming (access time stays)\n"
            "                      example: --set-times --shift -0:0:30 *.JPG\n"
@@ -325,8 +365,9 @@ std::string HelpText() {
            "                      by a later --undo once it can be\n"
            "  --version           show the version\n"
            "  --help              show this text\n\n"
-           "Undo: every --rename and --set-times run, and every rename-now run of the\n"
-           "desktop program, is recorded file by file before each change in\n"
+           "Undo: every --rename, --write-recorded and --set-times run, and every\n"
+           "rename-now run of the desktop program, is recorded file by file before each\n"
+           "change (with the bytes a --write-recorded run replaces) in\n"
            "$XDG_STATE_HOME/stampwright (default ~/.local/state/stampwright), even a run\n"
            "that is killed part-way; a run that changed nothing leaves no record. Runs are\n"
            "kept for 30 days and at least the newest 50, within 1 GB in all; a run removed\n"
@@ -341,13 +382,13 @@ std::string HelpText() {
            "a line for each pair of new names that would clash in one folder, the shift of\n"
            "--clock, and a progress line while it is a terminal.\n\n"
            "Exit status: 0 when every file was done, 1 when any was skipped, failed,\n"
-           "recorded no time to set or, in a preview, would clash, 2 for a wrong\n"
-           "command line or a part of the program the run needs that is missing or\n"
-           "damaged. With --match-clocks: 0 when every camera got a shift (and with\n"
-           "--rename every file was renamed), 1 when any is unknown, a file was not\n"
-           "renamed or an --evidence picture could not be made, 2 for a folder that is\n"
-           "missing, holds no files or is given twice, initials that do not fit the\n"
-           "cameras, or an evidence folder that cannot be made or written.\n";
+           "recorded no time to set, could not have its recorded times written or, in a\n"
+           "preview, would clash, 2 for a wrong command line or a part of the program the\n"
+           "run needs that is missing or damaged. With --match-clocks: 0 when every\n"
+           "camera got a shift (and with --rename every file was renamed), 1 when any is\n"
+           "unknown, a file was not renamed or an --evidence picture could not be made, 2\n"
+           "for a folder that is missing, holds no files or is given twice, initials that\n"
+           "do not fit the cameras, or an evidence folder that cannot be made or written.\n";
 }
 
 } // namespace stampwright::cli

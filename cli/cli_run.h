@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "file_system.h"
 #include "recorded_time.h"
+#include "recorded_time_writer.h"
 #include "time_stamp.h"
 #include "true_time.h"
 
@@ -33,6 +34,7 @@ struct CliServices {
     TrueTimeReader* trueTimes = nullptr; // GPS and phone time, for --match-clocks' last line
     // The camera each file records, which tells --match-clocks the cameras of an event apart.
     CameraIdentityReader* cameraIdentities = nullptr;
+    RecordedTimeWriter* recordedTimeWriter = nullptr; // for --write-recorded
 };
 
 // One whole run: header, then one piece per listed file, written to `output` in large blocks

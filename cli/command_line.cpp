@@ -197,6 +197,8 @@ std::string Apply(std::string_view name, std::optional<std::string_view> value, 
     } else if (name == "--match-clocks") {
         options.action = CliAction::MatchClocks;
         given.matchClocks = true;
+    } else if (name == "--write-recorded") {
+        options.writeRecorded = true;
     } else if (name == "--set-times") {
         options.action = CliAction::SetTimes;
         given.otherAction = true;
@@ -261,7 +263,7 @@ std::string CameraInitials(CliOptions& options) {
 std::string MatchClash(CliOptions& options, const Given& given) {
     const bool rename = options.mode == RunMode::RenameNow;
     if (given.otherAction || given.shift || options.clock || given.listOption ||
-        given.timeFromFile || options.shellScript)
+        given.timeFromFile || options.shellScript || options.writeRecorded)
         return "--match-clocks reads the folders' shooting times and finds each camera's "
                "--shift, and with --rename renames every camera's files by them; " +
                std::string(kMatchUsage);
@@ -304,6 +306,9 @@ std::string Clash(CliOptions& options, const Given& given) {
                "give it without --rename and --set-times";
     if (options.action == CliAction::SetTimes && options.mode == RunMode::RenameNow)
         return "--set-times sets file times and renames nothing: run it first, then --rename";
+    if (options.writeRecorded && (options.shellScript || options.action != CliAction::Run))
+        return "--write-recorded writes the time change into the files: give it alone or with "
+               "--rename, not with --script sh, --set-times, --runs or --undo";
     if (options.clock && given.shift)
         return "--clock works out the shift itself: give either --clock or --shift";
     return {};

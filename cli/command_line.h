@@ -13,7 +13,7 @@
 namespace stampwright::cli {
 
 inline constexpr std::string_view kUsage =
-    "usage: stampwright-cli [--rename | --set-times | --script sh] "
+    "usage: stampwright-cli [--rename] [--write-recorded] [--set-times | --script sh] "
     "[--shift [+|-][Nd]H:M:S | --clock PATH=TIME] [--initials TEXT] [--time-from file|shot] "
     "[--video-times utc|local] [--crlf] [-0] [PATH...]";
 inline constexpr std::string_view kUndoUsage = "usage: stampwright-cli --runs | --undo [RUN]";
@@ -50,6 +50,7 @@ struct CliOptions {
     bool crlf = false;              // standard output keeps the window's CR LF line ends
     TimeSource timeFrom = TimeSource::File;
     bool videoTimesLocal = false; // movie header times are the camera's wall clock, not UTC
+    bool writeRecorded = false;   // the shift goes into the times the files record
     std::optional<ClockReading> clock;
     std::string evidenceFolder; // --match-clocks draws its moments there; empty: nowhere
     // --match-clocks --rename: each camera's initials, in camera order.

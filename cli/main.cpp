@@ -24,7 +24,7 @@ using namespace stampwright::cli;
 
 // Only runs that read what files record open the part that reads it (exiv2, MediaInfoLib).
 bool ReadsRecordedTimes(const CliOptions& options) {
-    return options.timeFrom == TimeSource::Shot || options.clock ||
+    return options.timeFrom == TimeSource::Shot || options.clock || options.writeRecorded ||
            options.action == CliAction::SetTimes || options.action == CliAction::MatchClocks;
 }
 
@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<IsolatedReader> recordedTimes;
     std::unique_ptr<IsolatedTrueTimeReader> trueTimes;
     std::unique_ptr<IsolatedCameraReader> cameraIdentities;
+    std::unique_ptr<RecordedTimeWriter> recordedTimeWriter;
     if (ReadsRecordedTimes(options)) {
         if (!OpenPart(metadataPart, kMetadataPartFile, kMetadataPartEntry,
                       "reads what files record"))
@@ -91,9 +92,15 @@ int main(int argc, char** argv) {
         cameraIdentities = std::make_unique<IsolatedCameraReader>(
             readers.cameraIdentities(), std::chrono::seconds(10),
             static_cast<std::size_t>(WorkerCount()));
+        recordedTimeWriter = readers.recordedTimeWriter();
     }
-    const CliServices services{
-        fileSystem, now, journals, recordedTimes.get(), trueTimes.get(), cameraIdentities.get()};
+    const CliServices services{fileSystem,
+                               now,
+                               journals,
+                               recordedTimes.get(),
+                               trueTimes.get(),
+                               cameraIdentities.get(),
+                               recordedTimeWriter.get()};
     if (options.action == CliAction::MatchClocks) {
         LoadedPart matchingPart;
         if (!OpenPart(matchingPart, kMatchingPartFile, kMatchingPartEntry,

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "recorded_time_writer.h"
 #include "time_stamp.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace stampwright {
 
@@ -41,6 +44,30 @@ public:
     // leaving its access time alone. 0 or the error number.
     virtual int SetModificationTime(const std::string& path, TimeValue seconds,
                                     std::int64_t nanoseconds) = 0;
+
+    // What writing the times recorded inside files asks. Each returns 0 or the error number.
+
+    // Up to `length` bytes of `path` from `offset` on; fewer only where the file ends.
+    virtual int ReadPart(const std::string& path, std::uint64_t offset, std::size_t length,
+                         std::string& bytes) = 0;
+
+    // Makes `newPath`, which must not exist yet, a file holding `content`, on disk (flushed)
+    // and read back the same, with the modification time given; `identity` is then its own.
+    // On any failure nothing is left at `newPath`.
+    virtual int WriteNewFile(const std::string& newPath, std::string_view content,
+                             TimeValue seconds, std::int64_t nanoseconds,
+                             FileIdentity& identity) = 0;
+
+    // Puts the file at `from` in the place of the file at `path`, which it replaces, for good
+    // (the folder is flushed).
+    virtual int Replace(const std::string& from, const std::string& path) = 0;
+
+    virtual int Remove(const std::string& path) = 0;
+
+    // Writes each patch's new bytes at its offset inside `path`, on disk, then gives the file
+    // the modification time given; its size never changes.
+    virtual int PatchInPlace(const std::string& path, const std::vector<BytePatch>& patches,
+                             TimeValue seconds, std::int64_t nanoseconds) = 0;
 };
 
 } // namespace stampwright

@@ -50,6 +50,15 @@ bool JobProcessor::Compose(const RenameJob& job, ReportText& report) {
     return true;
 }
 
+JobOutcome JobProcessor::RenameComposed(const RenameJob& job, ReportText& report) {
+    m_status = m_fileSystem.Lookup(job.path);
+    if (!m_status.found) {
+        AppendSkippingLine(report, job.path);
+        return JobOutcome::Skipped;
+    }
+    return Rename(job, m_status.identity, report);
+}
+
 JobOutcome JobProcessor::Rename(const RenameJob& job, const FileIdentity& identity,
                                 ReportText& report) {
     int error = EINVAL;

@@ -26,6 +26,9 @@ public:
     // stands in for its shooting time). False when the file is not there. The new path is
     // then the file's directory as listed plus its new name.
     bool Compose(const RenameJob& job, ReportText& report);
+    // The second half for a file changed in between (its recorded times written): renames
+    // the file composed last to its new name, recording it as it is now.
+    JobOutcome RenameComposed(const RenameJob& job, ReportText& report);
     const std::string& NewName() const { return m_newName; }
     const std::string& NewPath() const { return m_newPath; }
 

@@ -13,6 +13,9 @@ constexpr std::string_view kRunTag = "run";
 constexpr std::string_view kChangeTag = "R";
 constexpr std::string_view kTimeTag = "T";
 constexpr std::string_view kCameraTag = "camera";
+constexpr std::string_view kWriteTag = "W";
+constexpr std::size_t kIdentityFields = 5;
+constexpr std::size_t kPatchFields = 3; // offset, old bytes, new bytes
 constexpr std::string_view kFailedTag = "failed";
 constexpr std::string_view kTakenBackTag = "back";
 // Written by earlier versions once a run was taken back, whatever was left.
@@ -70,14 +73,47 @@ std::string_view Refusal(const JournalChange& change) {
     return {};
 }
 
+// The five identity fields from fields[first] on.
+bool ParseIdentityAt(const std::vector<std::string_view>& fields, std::size_t first,
+                     FileIdentity& id) {
+    return fields.size() >= first + kIdentityFields && ParseNumber(fields[first], id.device) &&
+           ParseNumber(fields[first + 1], id.inode) && ParseNumber(fields[first + 2], id.size) &&
+           ParseNumber(fields[first + 3], id.modifiedSeconds) &&
+           ParseNumber(fields[first + 4], id.modifiedNanoseconds);
+}
+
 bool ParseIdentity(const std::vector<std::string_view>& fields, FileIdentity& id) {
-    return fields.size() == 8 && ParseNumber(fields[1], id.device) &&
-           ParseNumber(fields[2], id.inode) && ParseNumber(fields[3], id.size) &&
-           ParseNumber(fields[4], id.modifiedSeconds) &&
-           ParseNumber(fields[5], id.modifiedNanoseconds);
+    return fields.size() == 8 && ParseIdentityAt(fields, 1, id);
+}
+
+// "W", identity before, identity after, path, the number of patches, then each patch.
+bool ParseWrite(const std::vector<std::string_view>& fields, JournalChange& change) {
+    constexpr std::size_t kPatchesFrom = 2 + 2 * kIdentityFields + 1;
+    RecordedWrite write;
+    std::size_t count = 0;
+    if (fields.size() < kPatchesFrom || !ParseIdentityAt(fields, 1, change.identity) ||
+        !ParseIdentityAt(fields, 1 + kIdentityFields, write.after) ||
+        !Unescape(fields[kPatchesFrom - 2], change.oldPath) ||
+        !ParseNumber(fields[kPatchesFrom - 1], count) ||
+        (fields.size() - kPatchesFrom) / kPatchFields != count ||
+        (fields.size() - kPatchesFrom) % kPatchFields != 0)
+        return false;
+    write.patches.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = kPatchesFrom + i * kPatchFields;
+        BytePatch& patch = write.patches[i];
+        if (!ParseNumber(fields[at], patch.offset) || !Unescape(fields[at + 1], patch.oldBytes) ||
+            !Unescape(fields[at + 2], patch.newBytes))
+            return false;
+    }
+    change.newPath = change.oldPath;
+    change.written = std::move(write);
+    return true;
 }
 
 bool ParseChange(const std::vector<std::string_view>& fields, JournalChange& change) {
+    if (fields[0] == kWriteTag)
+        return ParseWrite(fields, change);
     if (!ParseIdentity(fields, change.identity))
         return false;
     if (fields[0] == kChangeTag)
@@ -236,6 +272,23 @@ void AppendCameraLine(std::string& out, std::string_view camera) {
     out.append(kCameraTag);
     out.push_back('\t');
     AppendEscaped(out, camera);
+    out.push_back('\n');
+}
+
+void AppendWriteLine(std::string& out, const FileIdentity& identity, std::string_view path,
+                     const RecordedWrite& write) {
+    AppendIdentity(out, kWriteTag, identity);
+    AppendIdentity(out, "", write.after);
+    out.push_back('\t');
+    AppendEscaped(out, path);
+    AppendNumber(out, write.patches.size());
+    for (const BytePatch& patch : write.patches) {
+        AppendNumber(out, patch.offset);
+        out.push_back('\t');
+        AppendEscaped(out, patch.oldBytes);
+        out.push_back('\t');
+        AppendEscaped(out, patch.newBytes);
+    }
     out.push_back('\n');
 }
 

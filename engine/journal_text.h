@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_system.h"
+#include "recorded_time_writer.h"
 #include "time_stamp.h"
 
 #include <optional>
@@ -18,14 +19,22 @@ namespace stampwright {
 // paths a backslash, a tab, a line break and the other control bytes are escaped, and every other
 // byte stands as it is, so any name round-trips and the journal stays readable.
 
-// A rename, or a new modification time given to a file (which keeps its path).
+// Recorded times written inside a file (which keeps its path): what the file is once written,
+// and the bytes that changed, old and new, so that taking it back restores every byte.
+struct RecordedWrite {
+    FileIdentity after;
+    std::vector<BytePatch> patches;
+};
+
+// A rename, a new modification time given to a file, or recorded times written inside it.
 struct JournalChange {
     FileIdentity identity; // of the file, as it was found before the change
     std::string oldPath;   // absolute
     std::string newPath;   // absolute, in the same folder as oldPath; for a time, oldPath
-    std::optional<TimeValue> newModified; // the time given, for a time change
-    std::size_t line = 0;                 // its line in the journal, which names it
-    bool failed = false;                  // the change was tried and not made
+    std::optional<TimeValue> newModified;                // the time given, for a time change
+    std::optional<RecordedWrite> written = std::nullopt; // for recorded times written
+    std::size_t line = 0;                                // its line in the journal, which names it
+    bool failed = false;                                 // the change was tried and not made
     bool takenBack = false;
     // In a run of several cameras, which of `JournalContents::cameras` made the file.
     std::optional<std::size_t> camera = std::nullopt;
@@ -50,6 +59,8 @@ void AppendChangeLine(std::string& out, const FileIdentity& identity, std::strin
 void AppendTimeChangeLine(std::string& out, const FileIdentity& identity, std::string_view path,
                           TimeValue newModified);
 void AppendCameraLine(std::string& out, std::string_view camera);
+void AppendWriteLine(std::string& out, const FileIdentity& identity, std::string_view path,
+                     const RecordedWrite& write);
 std::string FailedLine(int errorNumber);
 void AppendTakenBackLine(std::string& out, std::size_t changeLine);
 

@@ -40,6 +40,15 @@ public:
     int SetModificationTime(const std::string& path, TimeValue seconds,
                             std::int64_t nanoseconds) override;
 
+    int ReadPart(const std::string& path, std::uint64_t offset, std::size_t length,
+                 std::string& bytes) override;
+    int WriteNewFile(const std::string& newPath, std::string_view content, TimeValue seconds,
+                     std::int64_t nanoseconds, FileIdentity& identity) override;
+    int Replace(const std::string& from, const std::string& path) override;
+    int Remove(const std::string& path) override;
+    int PatchInPlace(const std::string& path, const std::vector<BytePatch>& patches,
+                     TimeValue seconds, std::int64_t nanoseconds) override;
+
 private:
     int RenameByLinking(const char* from, const char* to);
     int RenameAfterCheck(const char* from, const char* to);

@@ -141,6 +141,9 @@ RunSummary SummarizeRun(const std::string& id, const JournalContents& contents) 
     for (const JournalChange& change : contents.changes) {
         run.failed += change.failed ? 1 : 0;
         run.takenBack += change.takenBack ? 1 : 0;
+        run.written += change.written && !change.failed ? 1 : 0;
+        if (change.written)
+            run.kind = RunKind::RecordedTimes;
     }
     run.done = contents.changes.size() - run.failed;
     run.left = run.done - run.takenBack;
@@ -178,6 +181,14 @@ std::string RunState(const RunSummary& run) {
 std::string RunCounts(const RunSummary& run) {
     if (run.ofCameras)
         return RunWhat(run);
+    if (run.kind == RunKind::RecordedTimes) {
+        std::string counts = "wrote recorded times of " + Plural(run.written, "file");
+        if (run.done > run.written)
+            counts += ", " + std::to_string(run.done - run.written) + " renamed";
+        if (run.failed > 0)
+            counts += ", " + std::to_string(run.failed) + " failed";
+        return counts;
+    }
     std::string counts =
         std::to_string(run.done) + (run.kind == RunKind::TimeChanges ? " times set" : " renamed");
     if (run.failed > 0)
@@ -186,6 +197,14 @@ std::string RunCounts(const RunSummary& run) {
 }
 
 std::string RunWhat(const RunSummary& run) {
+    if (run.kind == RunKind::RecordedTimes) {
+        std::string what = "wrote the recorded times of " + Plural(run.written, "file");
+        if (run.done > run.written)
+            what += ", renamed " + Plural(run.done - run.written, "file");
+        if (run.failed > 0)
+            what += ", " + std::to_string(run.failed) + " failed";
+        return what;
+    }
     const bool times = run.kind == RunKind::TimeChanges;
     std::string what =
         (times ? "set " : "renamed ") + Plural(run.done, times ? "file time" : "file");

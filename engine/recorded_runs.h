@@ -25,7 +25,8 @@ struct KeepRule {
     std::uint64_t totalBytes = std::uint64_t{1} << 30;
 };
 
-enum class RunKind { Renames, TimeChanges };
+// A run that wrote recorded times may have renamed its files too.
+enum class RunKind { Renames, TimeChanges, RecordedTimes };
 
 struct RunSummary {
     std::string id;
@@ -40,6 +41,7 @@ struct RunSummary {
     std::size_t left = 0;      // made and not taken back
     bool ofCameras = false;    // a run of several cameras' files at one event
     std::size_t cameras = 0;   // of those, the ones whose files it renamed
+    std::size_t written = 0;   // of the ones made, files whose recorded times were written
 };
 
 std::string JournalPath(const std::string& folder, const std::string& id);
@@ -60,10 +62,12 @@ std::vector<RunSummary> RecordedRuns(const std::string& folder);
 // for a run in which no change was made.
 std::string RunState(const RunSummary& run);
 
-// "4 renamed, 22 failed", "3 times set"; for a run of several cameras as RunWhat says it.
+// "4 renamed, 22 failed", "3 times set", "wrote recorded times of 3 files, 3 renamed"; for a
+// run of several cameras as RunWhat says it.
 std::string RunCounts(const RunSummary& run);
 
-// "renamed 312 files", "set 1 file time", "renamed 1,512 files of 3 cameras", with
+// "renamed 312 files", "set 1 file time", "renamed 1,512 files of 3 cameras", "wrote the
+// recorded times of 2 files", with
 // ", 2 failed" when changes failed.
 std::string RunWhat(const RunSummary& run);
 

@@ -100,4 +100,33 @@ void AppendTimeFailedLine(ReportText& report, std::string_view path, int errorNu
     AppendErrorCode(report, errorNumber);
 }
 
+void AppendRecordedWrittenLine(ReportText& report, std::string_view path) {
+    report.append("Corrected the times recorded in ");
+    AppendQuoted(report, path);
+    report.append(".\r\n");
+}
+
+void AppendRecordedPutBackLine(ReportText& report, std::string_view path) {
+    report.append("Put back the times recorded in ");
+    AppendQuoted(report, path);
+    report.append(".\r\n");
+}
+
+void AppendRecordedNotWritableLine(ReportText& report, std::string_view path,
+                                   std::string_view why) {
+    report.append("REM The times recorded in ");
+    AppendQuoted(report, path);
+    report.append(" cannot be written there (");
+    report.append(why);
+    report.append("); the file is left as it is.\r\n");
+}
+
+void AppendRecordedFailedLine(ReportText& report, std::string_view path, std::string_view why) {
+    report.append("Could not correct the times recorded in ");
+    AppendQuoted(report, path);
+    report.append(": ");
+    report.append(why);
+    report.append("; the file is left as it is.\r\n");
+}
+
 } // namespace stampwright

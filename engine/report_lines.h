@@ -31,4 +31,12 @@ void AppendTimeSetLine(ReportText& report, std::string_view path, TimeValue time
 void AppendTimeSetBackLine(ReportText& report, std::string_view path, TimeValue time);
 void AppendTimeFailedLine(ReportText& report, std::string_view path, int errorNumber);
 
+// Lines of runs that write the times recorded inside the files.
+void AppendRecordedWrittenLine(ReportText& report, std::string_view path);
+void AppendRecordedPutBackLine(ReportText& report, std::string_view path);
+// The file's format cannot be written safely; `why` names what it is.
+void AppendRecordedNotWritableLine(ReportText& report, std::string_view path, std::string_view why);
+// Writing was tried and failed; the file stays as it was.
+void AppendRecordedFailedLine(ReportText& report, std::string_view path, std::string_view why);
+
 } // namespace stampwright

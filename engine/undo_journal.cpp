@@ -149,6 +149,15 @@ bool UndoJournal::RecordCamera(std::string_view camera) {
     return Append(m_line);
 }
 
+bool UndoJournal::RecordWrite(const FileIdentity& identity, std::string_view path,
+                              const RecordedWrite& write) {
+    m_line.clear();
+    m_absolute.clear();
+    AppendAbsolute(m_absolute, m_runFolder, path);
+    AppendWriteLine(m_line, identity, m_absolute, write);
+    return AppendChange();
+}
+
 bool UndoJournal::AppendChange() {
     if (!Append(m_line))
         return false;

@@ -42,6 +42,8 @@ public:
     bool RecordTime(const FileIdentity& identity, std::string_view path, TimeValue newModified);
     // In a run of several cameras' files: the changes recorded from here on are this camera's.
     bool RecordCamera(std::string_view camera);
+    bool RecordWrite(const FileIdentity& identity, std::string_view path,
+                     const RecordedWrite& write);
     // The change recorded last was tried and not made.
     bool RecordFailure(int errorNumber);
 

@@ -1,14 +1,16 @@
 #include "metadata_part.h"
 
 #include "metadata_reader.h"
+#include "recorded_time_writing.h"
 
-const stampwright::MetadataPart* stampwright_metadata_part_2() {
+const stampwright::MetadataPart* stampwright_metadata_part_3() {
     using namespace stampwright;
     static const MetadataPart part{
         [] { return std::unique_ptr<RecordedTimeReader>(std::make_unique<MetadataReader>()); },
         [] { return std::unique_ptr<TrueTimeReader>(std::make_unique<MetadataTrueTimeReader>()); },
         [] {
             return std::unique_ptr<CameraIdentityReader>(std::make_unique<MetadataCameraReader>());
-        }};
+        },
+        [] { return std::unique_ptr<RecordedTimeWriter>(std::make_unique<MetadataWriter>()); }};
     return &part;
 }

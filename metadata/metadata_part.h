@@ -3,6 +3,7 @@
 #include "camera_identity.h"
 #include "loaded_part.h"
 #include "recorded_time.h"
+#include "recorded_time_writer.h"
 #include "true_time.h"
 
 #include <memory>
@@ -15,12 +16,13 @@ struct MetadataPart {
     std::unique_ptr<RecordedTimeReader> (*recordedTimes)();
     std::unique_ptr<TrueTimeReader> (*trueTimes)();
     std::unique_ptr<CameraIdentityReader> (*cameraIdentities)();
+    std::unique_ptr<RecordedTimeWriter> (*recordedTimeWriter)();
 };
 
 inline constexpr const char* kMetadataPartFile = "stampwright-metadata.so";
 // Named with the version of this interface, so that a part of another build is refused.
-inline constexpr const char* kMetadataPartEntry = "stampwright_metadata_part_2";
+inline constexpr const char* kMetadataPartEntry = "stampwright_metadata_part_3";
 
 } // namespace stampwright
 
-STAMPWRIGHT_PART_ENTRY const stampwright::MetadataPart* stampwright_metadata_part_2();
+STAMPWRIGHT_PART_ENTRY const stampwright::MetadataPart* stampwright_metadata_part_3();

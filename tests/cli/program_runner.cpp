@@ -15,7 +15,7 @@ using testing::ReadFile;
 using testing::TempDir;
 
 Program RunProgram(const std::vector<std::string>& arguments, const std::string& input,
-                   const fs::path& folder, const fs::path& state) {
+                   const fs::path& folder, const fs::path& state, const char* zone) {
     const TempDir io;
     std::ofstream(io / "in", std::ios::binary) << input;
     const pid_t child = ::fork();
@@ -28,7 +28,7 @@ Program RunProgram(const std::vector<std::string>& arguments, const std::string&
         ::dup2(err, 2);
         if (::chdir(folder.c_str()) != 0)
             ::_exit(126);
-        ::setenv("TZ", "UTC", 1);
+        ::setenv("TZ", zone, 1);
         ::setenv("XDG_STATE_HOME", state.c_str(), 1);
         std::vector<char*> argv{const_cast<char*>(STAMPWRIGHT_CLI)};
         for (const std::string& argument : arguments)

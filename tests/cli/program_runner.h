@@ -13,8 +13,9 @@ struct Program {
 };
 
 // Runs the real program with these exact argument bytes (no shell in between) in `folder`,
-// with `input` on standard input, journals under `state` and times in UTC.
+// with `input` on standard input, journals under `state` and times in `zone`.
 Program RunProgram(const std::vector<std::string>& arguments, const std::string& input,
-                   const std::filesystem::path& folder, const std::filesystem::path& state);
+                   const std::filesystem::path& folder, const std::filesystem::path& state,
+                   const char* zone = "UTC");
 
 } // namespace stampwright::cli

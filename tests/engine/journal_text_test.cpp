@@ -175,5 +175,35 @@ TEST(JournalText, CompleteBytesEndAtTheLastWholeLine) {
     EXPECT_EQ(ParseJournal(whole + "R\t1\t2").completeBytes, whole.size());
 }
 
+TEST(JournalText, WrittenTimesKeepEveryOldAndNewByteAndACutLineIsDropped) {
+    std::string bytes;
+    for (int byte = 0; byte < 256; ++byte)
+        bytes.push_back(static_cast<char>(byte));
+    const RecordedWrite write{
+        {2049, 7, 43, 1215876482, 5},
+        {{20, bytes, "new"}, {4000000000u, "", ""}, {4000000001u, "\t", "\n"}}};
+    std::string line;
+    AppendWriteLine(line, kIdentity, "/p/IMG\t1.JPG", write);
+    const std::string text = JournalHead(1230807787, "/p") + line + FailedLine(30) + line;
+    const JournalContents run = ParseJournal(text.substr(0, text.size() - 1));
+    ASSERT_EQ(run.changes.size(), 1u) << "the second change was cut by a kill";
+    EXPECT_TRUE(run.problems.empty());
+    const JournalChange& change = run.changes[0];
+    EXPECT_EQ(change.identity, kIdentity);
+    EXPECT_EQ(change.oldPath, "/p/IMG\t1.JPG");
+    EXPECT_EQ(change.newPath, change.oldPath);
+    EXPECT_TRUE(change.failed);
+    ASSERT_TRUE(change.written);
+    EXPECT_EQ(change.written->after, write.after);
+    EXPECT_EQ(change.written->patches, write.patches);
+
+    for (const std::size_t cut : {line.size() - 4, std::size_t{60}}) {
+        const JournalContents damaged =
+            ParseJournal(JournalHead(1, "/p") + line.substr(0, cut) + "\n");
+        EXPECT_TRUE(damaged.changes.empty()) << cut;
+        EXPECT_EQ(damaged.problems.size(), 1u) << cut;
+    }
+}
+
 } // namespace
 } // namespace stampwright

@@ -103,5 +103,26 @@ TEST_F(TakeBackTest, WhatIsNoLongerTheRenamedFileIsLeftAndNamed) {
     }
 }
 
+TEST_F(TakeBackTest, APhotoCopyLeftByAKillGoesAndThePhotoStays) {
+    WriteFile(m_dir / "a.jpg", "old photo", kShot);
+    WriteFile(m_dir / ".a.jpg.stampwright-new", "corrected photo", kShot);
+    WriteFile(m_dir / "b.jpg", "old photo", kShot);
+    WriteFile(m_dir / ".b.jpg.stampwright-new", "someone else's file", kShot);
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        const std::string path = m_dir / name;
+        JournalChange change{m_fileSystem.Lookup(path).identity, path, path, std::nullopt};
+        // The copy the run wrote; for b.jpg another file took its name since.
+        const std::string copy = m_dir / std::string(".a.jpg.stampwright-new");
+        change.written =
+            RecordedWrite{m_fileSystem.Lookup(copy).identity, {{0, "old", "corrected"}}};
+        m_run.changes.push_back(change);
+    }
+    const TakeBackCount count = TakeBack();
+    EXPECT_EQ(count.restored + count.left, 0u) << m_report;
+    EXPECT_EQ(m_dir.Names(),
+              (std::vector<std::string>{".b.jpg.stampwright-new", "a.jpg", "b.jpg"}));
+    EXPECT_EQ(ReadFile(m_dir / "a.jpg"), "old photo");
+}
+
 } // namespace
 } // namespace stampwright

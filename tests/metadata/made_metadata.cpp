@@ -68,6 +68,29 @@ void WriteExifTags(const std::string& path,
     image->writeMetadata();
 }
 
+void WriteXmpTags(const std::string& path,
+                  const std::vector<std::pair<std::string, std::string>>& tags) {
+    const auto image = Exiv2::ImageFactory::open(path);
+    image->readMetadata();
+    Exiv2::XmpData& data = image->xmpData();
+    for (const auto& [key, value] : tags)
+        data[key] = value;
+    image->writeMetadata();
+}
+
+std::map<std::string, std::string> ReadTags(const std::string& path) {
+    const auto image = Exiv2::ImageFactory::open(path);
+    image->readMetadata();
+    std::map<std::string, std::string> tags;
+    for (const auto& datum : image->exifData())
+        tags[datum.key()] = datum.toString();
+    for (const auto& datum : image->xmpData())
+        tags[datum.key()] = datum.toString();
+    for (const auto& datum : image->iptcData())
+        tags[datum.key()] = datum.toString();
+    return tags;
+}
+
 std::string PhoneMovie(const std::string& creationDate, TimeValue headerUtc) {
     return KeyedMovie({{"com.apple.quicktime.creationdate", creationDate}}, headerUtc);
 }

@@ -2,6 +2,7 @@
 
 #include "time_stamp.h"
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,13 @@ std::string EmptyJpeg();
 // at `path` through exiv2, which reads each text as the tag's own type.
 void WriteExifTags(const std::string& path,
                    const std::vector<std::pair<std::string, std::string>>& tags);
+
+// The same for XMP tags, "Xmp.xmp.CreateDate" = "2008-07-12T15:28:02+02:00" for example.
+void WriteXmpTags(const std::string& path,
+                  const std::vector<std::pair<std::string, std::string>>& tags);
+
+// Every EXIF, XMP and IPTC tag exiv2 reads in the photo at `path`, by key, as text.
+std::map<std::string, std::string> ReadTags(const std::string& path);
 
 // A QuickTime movie header as a phone writes it: its creation date key (`creationDate`, the
 // wall clock with its zone) and the movie header's time, `headerUtc`.

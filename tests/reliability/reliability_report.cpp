@@ -38,25 +38,17 @@ using namespace stampwright::reliability;
 namespace {
 
 // A file system on which someone else acts right after a file was looked up.
-class RacingFileSystem : public FileSystem {
+class RacingFileSystem : public PosixFileSystem {
 public:
     explicit RacingFileSystem(std::function<void(const std::string&)> other)
         : m_other(std::move(other)) {}
     FileStatus Lookup(const std::string& path) override {
-        const FileStatus status = m_real.Lookup(path);
+        const FileStatus status = PosixFileSystem::Lookup(path);
         m_other(path);
         return status;
     }
-    int RenameWithoutReplacing(const std::string& from, const std::string& to) override {
-        return m_real.RenameWithoutReplacing(from, to);
-    }
-    int SetModificationTime(const std::string& path, TimeValue seconds,
-                            std::int64_t nanoseconds) override {
-        return m_real.SetModificationTime(path, seconds, nanoseconds);
-    }
 
 private:
-    PosixFileSystem m_real;
     std::function<void(const std::string&)> m_other;
 };
 

@@ -1,0 +1,192 @@
+#include "recorded_time_correction.h"
+
+#include "byte_patches.h"
+#include "error_text.h"
+#include "isolated_call.h"
+#include "report_lines.h"
+#include "shifted_time_text.h"
+#include "undo_journal.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+
+namespace stampwright {
+namespace {
+
+constexpr std::size_t kHeadBytes = 64;
+// exiv2 runs in a copy of this process, so that a photo that crashes or hangs it costs only
+// that photo; its answer is the whole rewritten photo.
+constexpr std::chrono::seconds kPhotoPatience{30};
+constexpr std::size_t kMetadataGrowth = 16u << 20;
+
+std::string ErrorWhy(int error) {
+    return std::string(ErrorText(error));
+}
+
+// The photo rewritten by `writer` in an isolated copy of the process; empty with `problem`.
+std::string ShiftedInIsolation(RecordedTimeWriter& writer, const std::string& original,
+                               std::int32_t offset, std::string& problem) {
+    const std::optional<std::string> answer = RunIsolated(
+        [&] {
+            std::string why;
+            std::string shifted = writer.ShiftPhoto(original, offset, why);
+            return shifted.empty() ? "-" + why : "+" + shifted;
+        },
+        kPhotoPatience, original.size() + kMetadataGrowth);
+    if (!answer || answer->empty()) {
+        problem = "reading its metadata failed or took too long";
+        return {};
+    }
+    if (answer->front() == '-') {
+        problem = answer->substr(1);
+        return {};
+    }
+    return answer->substr(1);
+}
+
+// The text form the check compares a recorded time in.
+std::string TimeText(const RecordedTime& time) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d:%02d:%02d %02d:%02d:%02d", time.year, time.month,
+                  time.day, time.hour, time.minute, time.second);
+    return text;
+}
+
+} // namespace
+
+std::string CorrectedCopyPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".stampwright-new";
+}
+
+RecordedTimeCorrection::RecordedTimeCorrection(FileSystem& fileSystem, RecordedTimeWriter& writer,
+                                               RecordedTimeReader* checkReader)
+    : m_fileSystem(fileSystem), m_writer(writer), m_checkReader(checkReader) {}
+
+CorrectionOutcome RecordedTimeCorrection::Process(const RenameJob& job, ReportText& report) {
+    const std::string& path = job.path;
+    const FileStatus status = m_fileSystem.Lookup(path);
+    if (!status.found) {
+        AppendSkippingLine(report, path);
+        return CorrectionOutcome::Skipped;
+    }
+    std::string head;
+    if (const int error = m_fileSystem.ReadPart(path, 0, kHeadBytes, head); error != 0) {
+        AppendRecordedFailedLine(report, path, ErrorWhy(error));
+        return CorrectionOutcome::Failed;
+    }
+    std::string why;
+    switch (m_writer.WayOf(head, why)) {
+    case WriteWay::WholePhoto:
+        return WritePhoto(path, status.identity, job.offset, report);
+    case WriteWay::MovieHeaders:
+        return PatchMovie(path, status.identity, job.offset, report);
+    case WriteWay::None:
+        break;
+    }
+    AppendRecordedNotWritableLine(report, path, why);
+    return CorrectionOutcome::NotWritable;
+}
+
+CorrectionOutcome RecordedTimeCorrection::WritePhoto(const std::string& path,
+                                                     const FileIdentity& before,
+                                                     std::int32_t offset, ReportText& report) {
+    std::string original;
+    int error = m_fileSystem.ReadPart(path, 0, before.size + 1, original);
+    if (error == 0 && original.size() != before.size)
+        error = EAGAIN; // it changed while it was read
+    std::string problem;
+    const std::string shifted =
+        error != 0 ? std::string() : ShiftedInIsolation(m_writer, original, offset, problem);
+    if (error != 0 || shifted.empty()) {
+        AppendRecordedFailedLine(report, path, error != 0 ? ErrorWhy(error) : problem);
+        return CorrectionOutcome::Failed;
+    }
+    const std::string copy = CorrectedCopyPath(path);
+    RecordedWrite write;
+    error = m_fileSystem.WriteNewFile(copy, shifted, before.modifiedSeconds,
+                                      before.modifiedNanoseconds, write.after);
+    if (error != 0) {
+        AppendRecordedFailedLine(report, path,
+                                 "its corrected copy \"" + copy + "\" could not be written (" +
+                                     ErrorWhy(error) + ")");
+        return CorrectionOutcome::Failed;
+    }
+    if (problem = CheckedBack(path, copy, offset); !problem.empty()) {
+        m_fileSystem.Remove(copy);
+        AppendRecordedFailedLine(report, path, problem);
+        return CorrectionOutcome::Failed;
+    }
+    write.patches.push_back(PatchBetween(original, shifted));
+    Record(before, path, write, report);
+    const FileStatus now = m_fileSystem.Lookup(path);
+    error = now.found && now.identity == before ? m_fileSystem.Replace(copy, path) : EAGAIN;
+    if (error != 0) {
+        m_fileSystem.Remove(copy);
+        RecordFailure(error, report);
+        AppendRecordedFailedLine(report, path, ErrorWhy(error));
+        return CorrectionOutcome::Failed;
+    }
+    AppendRecordedWrittenLine(report, path);
+    return CorrectionOutcome::Written;
+}
+
+std::string RecordedTimeCorrection::CheckedBack(const std::string& path, const std::string& copy,
+                                                std::int32_t offset) {
+    if (m_checkReader == nullptr)
+        return {};
+    const std::optional<RecordedTime> old = m_checkReader->Read(path);
+    if (!old)
+        return {}; // nothing the reader takes a shooting time from was there to move
+    const std::optional<RecordedTime> moved = m_checkReader->Read(copy);
+    const std::optional<std::string> expected = ShiftedTimeText(TimeText(*old), offset);
+    if (!moved || !expected || TimeText(*moved) != *expected)
+        return "its corrected copy did not read back with the shooting time moved by exactly "
+               "the time change";
+    return {};
+}
+
+CorrectionOutcome RecordedTimeCorrection::PatchMovie(const std::string& path,
+                                                     const FileIdentity& before,
+                                                     std::int32_t offset, ReportText& report) {
+    std::string problem;
+    int readError = 0;
+    const RecordedTimeWriter::ReadAt read = [&](std::uint64_t at, std::size_t length,
+                                                std::string& bytes) {
+        readError = m_fileSystem.ReadPart(path, at, length, bytes);
+        return readError == 0 && bytes.size() == length;
+    };
+    RecordedWrite write{before, m_writer.PlanMovie(read, before.size, offset, problem)};
+    if (write.patches.empty()) {
+        if (readError != 0)
+            AppendRecordedFailedLine(report, path, ErrorWhy(readError));
+        else
+            AppendRecordedNotWritableLine(report, path, problem);
+        return readError != 0 ? CorrectionOutcome::Failed : CorrectionOutcome::NotWritable;
+    }
+    Record(before, path, write, report);
+    const int error = m_fileSystem.PatchInPlace(path, write.patches, before.modifiedSeconds,
+                                                before.modifiedNanoseconds);
+    if (error != 0) {
+        RecordFailure(error, report);
+        AppendRecordedFailedLine(report, path, ErrorWhy(error));
+        return CorrectionOutcome::Failed;
+    }
+    AppendRecordedWrittenLine(report, path);
+    return CorrectionOutcome::Written;
+}
+
+void RecordedTimeCorrection::Record(const FileIdentity& before, const std::string& path,
+                                    const RecordedWrite& write, ReportText& report) {
+    if (m_journal != nullptr && !m_journal->RecordWrite(before, path, write))
+        StopRecording(m_journal, report);
+}
+
+void RecordedTimeCorrection::RecordFailure(int error, ReportText& report) {
+    if (m_journal != nullptr && !m_journal->RecordFailure(error))
+        StopRecording(m_journal, report);
+}
+
+} // namespace stampwright

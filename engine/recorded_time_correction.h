@@ -1,0 +1,56 @@
+#pragma once
+
+#include "file_system.h"
+#include "journal_text.h"
+#include "recorded_time.h"
+#include "recorded_time_writer.h"
+#include "rename_job.h"
+
+#include <string>
+
+namespace stampwright {
+
+class UndoJournal;
+
+enum class CorrectionOutcome { Skipped, Written, Failed, NotWritable };
+
+// Moves the shooting times each file records by the job's offset, inside the file, so that
+// programs that sort by them put the file in its place. A photo is rewritten into a new file
+// beside it, which replaces it only once it is on disk and checked; a movie's header dates
+// are patched in place. Either way the old bytes are journaled before the file changes, the
+// file keeps its modification time, and any failure leaves the file as it was.
+class RecordedTimeCorrection {
+public:
+    // `checkReader` (may be null) reads each rewritten photo back before it replaces the
+    // original: its shooting time must have moved by exactly the offset.
+    RecordedTimeCorrection(FileSystem& fileSystem, RecordedTimeWriter& writer,
+                           RecordedTimeReader* checkReader);
+
+    void UseJournal(UndoJournal* journal) { m_journal = journal; }
+
+    CorrectionOutcome Process(const RenameJob& job, ReportText& report);
+
+private:
+    CorrectionOutcome WritePhoto(const std::string& path, const FileIdentity& before,
+                                 std::int32_t offset, ReportText& report);
+    CorrectionOutcome PatchMovie(const std::string& path, const FileIdentity& before,
+                                 std::int32_t offset, ReportText& report);
+    // The rewritten photo's shooting time is the original's moved by `offset`, as far as
+    // the reader tells; empty when it is, else why not.
+    std::string CheckedBack(const std::string& path, const std::string& copy, std::int32_t offset);
+    // Records the change before it is made; false stops recording for the rest of the run.
+    void Record(const FileIdentity& before, const std::string& path, const RecordedWrite& write,
+                ReportText& report);
+    void RecordFailure(int error, ReportText& report);
+
+    FileSystem& m_fileSystem;
+    RecordedTimeWriter& m_writer;
+    RecordedTimeReader* m_checkReader;
+    UndoJournal* m_journal = nullptr;
+};
+
+// Where a photo's corrected copy is written before it replaces the photo: beside it, hidden,
+// named after it.
+std::string CorrectedCopyPath(const std::string& path);
+
+} // namespace stampwright

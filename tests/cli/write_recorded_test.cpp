@@ -1,0 +1,283 @@
+#include "file_fixture.h"
+#include "made_metadata.h"
+#include "metadata_reader.h"
+#include "posix_file_system.h"
+#include "program_runner.h"
+#include "recorded_time_correction.h"
+#include "recorded_time_writing.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace stampwright::cli {
+namespace {
+
+using testing::ReadFile;
+using testing::SetModified;
+using testing::TempDir;
+using testing::Utc;
+using testing::WriteFile;
+using Tags = std::map<std::string, std::string>;
+
+constexpr TimeValue kModified = 1400000000; // 2014-05-13, any time other than the shot's
+
+void MakeStill(const std::string& path) {
+    const std::string command = "ffmpeg -loglevel error -f lavfi -i testsrc=size=64x48 "
+                                "-frames:v 1 '" +
+                                path + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    stampwright::testing::WriteExifTags(path,
+                                        {{"Exif.Image.Make", "Maker"},
+                                         {"Exif.Image.DateTime", "2008:07:13 09:00:00"},
+                                         {"Exif.Photo.DateTimeOriginal", "2008:07:12 15:28:02"},
+                                         {"Exif.Photo.DateTimeDigitized", "2008:07:12 15:28:02"},
+                                         {"Exif.Photo.SubSecTimeOriginal", "42"},
+                                         {"Exif.Photo.OffsetTimeOriginal", "+02:00"},
+                                         {"Exif.GPSInfo.GPSDateStamp", "2008:07:12"},
+                                         {"Exif.GPSInfo.GPSTimeStamp", "13/1 28/1 5/1"}});
+    stampwright::testing::WriteXmpTags(
+        path, {{"Xmp.exif.DateTimeOriginal", "2008-07-12T15:28:02.42+02:00"},
+               {"Xmp.xmp.CreateDate", "2008-07-12T15:28:02+02:00"},
+               {"Xmp.xmp.ModifyDate", "2008-07-13T09:00:00"},
+               {"Xmp.photoshop.DateCreated", "2008-07-12T15:28:02"},
+               {"Xmp.dc.title", "Party"}});
+    SetModified(path, kModified);
+}
+
+void MakeMovie(const std::string& path) {
+    const std::string command =
+        "ffmpeg -loglevel error -f lavfi -i testsrc=size=32x32:d=0.2 -c:v mpeg4 "
+        "-metadata creation_time=2008-07-12T13:28:02Z '" +
+        path + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    SetModified(path, kModified);
+}
+
+void MakePhoneMovie(const std::string& path) {
+    WriteFile(
+        path,
+        stampwright::testing::PhoneMovie("2008-07-12T15:28:02+0200", Utc(2008, 7, 12, 13, 28, 2)),
+        kModified);
+}
+
+// The compressed picture of a JPEG, or a movie's media data: what must never change.
+std::string PictureData(const std::string& content) {
+    const std::size_t jpegScan = content.find("\xFF\xDA");
+    if (content.starts_with("\xFF\xD8") && jpegScan != std::string::npos)
+        return content.substr(jpegScan);
+    const std::size_t media = content.find("mdat");
+    if (media < 4 || media == std::string::npos)
+        return {};
+    std::size_t size = 0;
+    for (std::size_t i = media - 4; i < media; ++i)
+        size = size << 8 | static_cast<unsigned char>(content[i]);
+    return content.substr(media - 4, size);
+}
+
+struct Sample {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    RecordedTime shot; // what the project's reader takes as the shooting time before
+    RecordedTime shotAfter;
+    Tags tagsAfter; // tags exiv2 reads that must hold these values afterwards (photos)
+};
+
+const Sample kSamples[] = {
+    {"photo.jpg",
+     MakeStill,
+     {2008, 7, 12, 15, 28, 2},
+     {2008, 7, 12, 15, 30, 12},
+     {{"Exif.Photo.DateTimeOriginal", "2008:07:12 15:30:12"},
+      {"Exif.Photo.DateTimeDigitized", "2008:07:12 15:30:12"},
+      {"Exif.Image.DateTime", "2008:07:13 09:02:10"},
+      {"Xmp.exif.DateTimeOriginal", "2008-07-12T15:30:12.42+02:00"},
+      {"Xmp.xmp.CreateDate", "2008-07-12T15:30:12+02:00"},
+      {"Xmp.xmp.ModifyDate", "2008-07-13T09:02:10"},
+      {"Xmp.photoshop.DateCreated", "2008-07-12T15:30:12"}}},
+    {"clip.mp4", MakeMovie, {2008, 7, 12, 13, 28, 2, true}, {2008, 7, 12, 13, 30, 12, true}, {}},
+    {"phone.mov", MakePhoneMovie, {2008, 7, 12, 15, 28, 2}, {2008, 7, 12, 15, 30, 12}, {}},
+};
+
+class WriteRecordedTest : public ::testing::Test {
+protected:
+    Program Run(const std::vector<std::string>& arguments, const char* zone = "UTC") {
+        return RunProgram(arguments, "", m_dir.Path(), m_state.Path(), zone);
+    }
+    FileIdentity IdentityOf(const std::string& path) { return m_files.Lookup(path).identity; }
+
+    TempDir m_dir;
+    TempDir m_state;
+    PosixFileSystem m_files;
+    MetadataReader m_reader;
+};
+
+TEST_F(WriteRecordedTest, EveryWritableFormatMovesByTheShiftAloneAndUndoRestoresEveryByte) {
+    for (const char* zone : {"America/New_York", "Europe/Berlin", "Asia/Tokyo"}) {
+        SCOPED_TRACE(zone);
+        TempDir dir;
+        std::vector<std::string> arguments{"--write-recorded", "--shift", "+0:02:10"};
+        std::map<std::string, std::string> before;
+        for (const Sample& sample : kSamples) {
+            sample.make(dir / sample.name);
+            before[sample.name] = ReadFile(dir / sample.name);
+            arguments.push_back(dir / sample.name);
+            ASSERT_EQ(m_reader.Read(dir / sample.name), sample.shot) << sample.name;
+        }
+        const Tags photoTagsBefore = stampwright::testing::ReadTags(dir / "photo.jpg");
+
+        const Program run = Run(arguments, zone);
+        ASSERT_EQ(run.status, 0) << run.output << run.errors;
+        for (const Sample& sample : kSamples) {
+            SCOPED_TRACE(sample.name);
+            const std::string after = ReadFile(dir / sample.name);
+            EXPECT_NE(run.output.find("Corrected the times recorded in \"" + (dir / sample.name) +
+                                      "\".\n"),
+                      std::string::npos)
+                << run.output;
+            EXPECT_EQ(m_reader.Read(dir / sample.name), sample.shotAfter);
+            EXPECT_TRUE(PictureData(after) == PictureData(before[sample.name]));
+            EXPECT_EQ(m_files.Lookup(dir / sample.name).modified, kModified);
+        }
+        EXPECT_GT(PictureData(ReadFile(dir / "photo.jpg")).size(), 100u);
+        EXPECT_GT(PictureData(ReadFile(dir / "clip.mp4")).size(), 100u);
+        Tags expected = photoTagsBefore;
+        for (const auto& [key, value] : kSamples[0].tagsAfter)
+            expected[key] = value;
+        EXPECT_EQ(stampwright::testing::ReadTags(dir / "photo.jpg"), expected);
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"clip.mp4", "phone.mov", "photo.jpg"}));
+        EXPECT_NE(ReadFile(dir / "phone.mov").find("2008-07-12T15:30:12+0200"), std::string::npos);
+
+        const Program runs = Run({"--runs"});
+        EXPECT_NE(runs.output.find("wrote recorded times of 3 files"), std::string::npos)
+            << runs.output;
+        const Program undo = Run({"--undo"});
+        EXPECT_EQ(undo.status, 0) << undo.output << undo.errors;
+        for (const Sample& sample : kSamples) {
+            EXPECT_TRUE(ReadFile(dir / sample.name) == before[sample.name]) << sample.name;
+            EXPECT_EQ(m_files.Lookup(dir / sample.name).modified, kModified) << sample.name;
+        }
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"clip.mp4", "phone.mov", "photo.jpg"}));
+    }
+}
+
+TEST_F(WriteRecordedTest, RenamedAndCorrectedInOneRunTakenBackTogether) {
+    MakeStill(m_dir / "IMG_0042.JPG");
+    const std::string before = ReadFile(m_dir / "IMG_0042.JPG");
+    const Program run = Run({"--write-recorded", "--rename", "--time-from", "shot", "--shift",
+                             "+0:02:10", "IMG_0042.JPG"});
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"20080712_153012_MV_0042.JPG"});
+    EXPECT_EQ(m_reader.Read(m_dir / "20080712_153012_MV_0042.JPG"),
+              (RecordedTime{2008, 7, 12, 15, 30, 12}))
+        << "the name and the recorded time agree";
+    EXPECT_EQ(Run({"--undo"}).status, 0);
+    EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"IMG_0042.JPG"});
+    EXPECT_TRUE(ReadFile(m_dir / "IMG_0042.JPG") == before);
+}
+
+TEST_F(WriteRecordedTest, FilesChangedAfterTheRunAreLeftAloneByUndo) {
+    MakeStill(m_dir / "photo.jpg");
+    MakeMovie(m_dir / "clip.mp4");
+    MakePhoneMovie(m_dir / "phone.mov");
+    ASSERT_EQ(Run({"--write-recorded", "--shift", "-0:00:30", "photo.jpg", "clip.mp4", "phone.mov"})
+                  .status,
+              0);
+    const std::string phoneMovie = ReadFile(m_dir / "phone.mov");
+    // Replaced by another file; edited in place, same size, new time; kept as the run left it.
+    WriteFile(m_dir / "photo.jpg", "another photo", kModified);
+    std::string edited = ReadFile(m_dir / "clip.mp4");
+    edited.back() ^= 1;
+    WriteFile(m_dir / "clip.mp4", edited, kModified + 60);
+
+    const Program undo = Run({"--undo"});
+    EXPECT_EQ(undo.status, 1);
+    EXPECT_EQ(ReadFile(m_dir / "photo.jpg"), "another photo");
+    EXPECT_TRUE(ReadFile(m_dir / "clip.mp4") == edited);
+    EXPECT_FALSE(ReadFile(m_dir / "phone.mov") == phoneMovie) << "the untouched one went back";
+    for (const char* name : {"photo.jpg", "clip.mp4"})
+        EXPECT_NE(undo.output.find("Left \"" + (m_dir / name) + "\" as it is"), std::string::npos)
+            << undo.output;
+}
+
+TEST_F(WriteRecordedTest, HostileOrUnwritableFilesAreLeftByteForByte) {
+    MakeMovie(m_dir / "whole.mp4");
+    const std::string movie = ReadFile(m_dir / "whole.mp4");
+    const std::size_t moov = movie.find("moov") - 4;
+    std::string tooLarge = movie;
+    tooLarge[moov + 8 + 1] = '\x7f'; // the movie header claims more than the movie holds
+    std::string tooSmall = movie;
+    tooSmall.replace(moov + 8, 4, std::string("\0\0\0\x04", 4)); // less than its own header
+    std::string badVersion = movie;
+    badVersion[moov + 16] = '\x05';
+    const std::map<std::string, std::string> files = {
+        {"cut.mp4", movie.substr(0, moov + 40)},
+        {"large.mp4", tooLarge},
+        {"small.mp4", tooSmall},
+        {"version.mp4", badVersion},
+        {"photo.heic", std::string("\0\0\0\x18"
+                                   "ftypheic\0\0\0\0heicmif1",
+                                   24)},
+        {"clip.avi", "RIFF\x10\0\0\0AVI LIST"},
+        {"empty.jpg", ""},
+        {"damaged.jpg", "\xFF\xD8\xFF\xE1\xFF\xFF"
+                        "Exif"},
+    };
+    std::vector<std::string> arguments{"--write-recorded", "--shift", "+1:00:00"};
+    for (const auto& [name, content] : files) {
+        WriteFile(m_dir / name, content, kModified);
+        arguments.push_back(name);
+    }
+    const Program run = Run(arguments);
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
+    for (const auto& [name, content] : files) {
+        EXPECT_TRUE(ReadFile(m_dir / name) == content) << name;
+        EXPECT_NE(run.output.find("times recorded in \"" + name + "\""), std::string::npos)
+            << name << "\n"
+            << run.output;
+    }
+    EXPECT_EQ(m_dir.Names().size(), files.size() + 1) << "no stray file";
+    EXPECT_EQ(Run({"--runs"}).output, "") << "nothing was changed, so nothing was recorded";
+}
+
+// A file system that fails one step of writing, as a read-only folder or a full disk does.
+class FailingFileSystem : public PosixFileSystem {
+public:
+    int failNew = 0;
+    int failReplace = 0;
+
+    int WriteNewFile(const std::string& newPath, std::string_view content, TimeValue seconds,
+                     std::int64_t nanoseconds, FileIdentity& identity) override {
+        return failNew != 0 ? failNew
+                            : PosixFileSystem::WriteNewFile(newPath, content, seconds, nanoseconds,
+                                                            identity);
+    }
+    int Replace(const std::string& from, const std::string& path) override {
+        return failReplace != 0 ? failReplace : PosixFileSystem::Replace(from, path);
+    }
+};
+
+TEST_F(WriteRecordedTest, AFailedWriteLeavesTheOriginalAndNoStrayFile) {
+    MakeStill(m_dir / "photo.jpg");
+    const std::string before = ReadFile(m_dir / "photo.jpg");
+    MetadataWriter writer;
+    for (const auto& [failNew, failReplace] :
+         {std::pair{EROFS, 0}, std::pair{ENOSPC, 0}, std::pair{0, EACCES}}) {
+        FailingFileSystem files;
+        files.failNew = failNew;
+        files.failReplace = failReplace;
+        RecordedTimeCorrection correction(files, writer, &m_reader);
+        ReportText report;
+        EXPECT_EQ(correction.Process({m_dir / "photo.jpg", "MV", 130}, report),
+                  CorrectionOutcome::Failed);
+        EXPECT_NE(report.find("Could not correct"), std::string::npos) << report;
+        EXPECT_TRUE(ReadFile(m_dir / "photo.jpg") == before);
+        EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"photo.jpg"});
+    }
+}
+
+} // namespace
+} // namespace stampwright::cli
