@@ -68,6 +68,8 @@ targets=$(awk -F'\t' '
 targets+=$'\n'$(awk -F'\t' '
     $1 ~ /^cli preview/ {
       printf "| stampwright-cli preview, %d files, time / stat+list floor (median of 5 pairs) | %.2f | 1.5 | %s |\n", $2, $3, $3 <= 1.5 ? "met" : "**missed**" }
+    $1 ~ /^cli rename/ {
+      printf "| stampwright-cli --rename, %d files, time / stat+rename floor (median of 5 pairs) | %.2f | 1.25 | %s |\n", $2, $3, $3 <= 1.25 ? "met" : "**missed**" }
     $1 ~ /^camera exiftool/ {
       printf "| --time-from shot, %d camera files, times faster than exiftool -fast2 (median of 5 pairs) | %.1f | 20 | %s |\n", $2, $3, $3 >= 20 ? "met" : "**missed**" }' pairs.tsv)
 # Start-up against exiv2's, from bench/startup.sh.

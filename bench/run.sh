@@ -68,6 +68,32 @@ pair() {
     printf '%-40s %7s files: %s x\n' "$name" "$n" "$ratio"
 }
 
+# pair_renames N: renames change the files, so each of 5 pairs renames a fresh copy of the N
+# files with the floor and then another with the tool, in turn; the median of the pairs'
+# ratios (tool / floor) is recorded in pairs.tsv.
+pair_renames() {
+    local n=$1 ratios=() i start floor tool ratio
+    for i in 1 2 3 4 5; do
+        rm -rf "$work/run"
+        cp -a "$work/master-$n" "$work/run"
+        sed "s|$work/master-$n|$work/run|" "$work/master-$n.pairs" >"$work/run.pairs"
+        sync
+        start=$(date +%s.%N)
+        "$build/bench_floor" rename <"$work/run.pairs"
+        floor=$(echo "$(date +%s.%N) - $start" | bc -l)
+        rm -rf "$work/run"
+        cp -a "$work/master-$n" "$work/run"
+        sync
+        start=$(date +%s.%N)
+        "$build/stampwright-cli" --rename <"$work/run.list" >/dev/null
+        tool=$(echo "$(date +%s.%N) - $start" | bc -l)
+        ratios+=("$(echo "$tool / $floor" | bc -l)")
+    done
+    ratio=$(printf '%s\n' "${ratios[@]}" | sort -g | sed -n 3p)
+    printf '%s\t%s\t%.4f\n' "cli rename / floor stat+rename" "$n" "$ratio" >>"$pairs"
+    printf '%-40s %7s files: %.4f x\n' "cli rename / floor stat+rename" "$n" "$ratio"
+}
+
 # One sample of each kind the shooting-time benchmark mixes: JPEG, TIFF-based raw, HEIC
 # (laid out as cameras write it, which exiv2 0.27.6 reads), MP4 with a UTC header, MOV with
 # the phone's date.
@@ -103,6 +129,7 @@ for n in "${sizes[@]}"; do
     pair "cli preview / floor stat+list" "$n" "'$build/stampwright-cli' <'$work/run.list' >/dev/null" \
         "'$build/bench_floor' stat+list <'$work/run.list'"
     measure "cli rename" "$n" sh -c "'$build/stampwright-cli' --rename <'$work/run.list' >'$work/run.report'"
+    pair_renames "$n"
     measure --after "'$build/stampwright-cli' --rename <'$work/run.list' >/dev/null" \
         "cli undo of the rename" "$n" sh -c "'$build/stampwright-cli' --undo >'$work/run.report'"
     measure "desktop preview" "$n" "$build/bench_desktop_run" preview "$work/run.list"
