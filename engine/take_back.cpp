@@ -112,6 +112,18 @@ std::optional<std::vector<BytePatch>> PatchesBack(FileSystem& fileSystem, const 
     return back;
 }
 
+// Books a file's recorded times put back, or says why they could not be (`error`).
+bool PutBack(int error, const JournalChange& change, ReportText& report, TakeBackCount& count) {
+    if (error != 0) {
+        AppendPutBackFailedLine(report, change.oldPath, error);
+        ++count.left;
+        return false;
+    }
+    AppendRecordedPutBackLine(report, change.oldPath);
+    ++count.restored;
+    return true;
+}
+
 // A movie patched in place keeps its identity (the run gave its time back), so it goes back
 // while it has that identity and its fields hold what the run wrote.
 bool TakeBackPatches(const JournalChange& change, FileSystem& fileSystem, ReportText& report,
@@ -131,16 +143,9 @@ bool TakeBackPatches(const JournalChange& change, FileSystem& fileSystem, Report
     }
     if (back->empty())
         return true; // never patched
-    const int error = fileSystem.PatchInPlace(change.oldPath, *back, before.modifiedSeconds,
-                                              before.modifiedNanoseconds);
-    if (error != 0) {
-        AppendPutBackFailedLine(report, change.oldPath, error);
-        ++count.left;
-        return false;
-    }
-    AppendRecordedPutBackLine(report, change.oldPath);
-    ++count.restored;
-    return true;
+    return PutBack(fileSystem.PatchInPlace(change.oldPath, *back, before.modifiedSeconds,
+                                           before.modifiedNanoseconds),
+                   change, report, count);
 }
 
 // A photo the run replaced by a corrected copy gets its old bytes back the same way: a new
@@ -190,14 +195,7 @@ bool TakeBackRewrite(const JournalChange& change, FileSystem& fileSystem, Report
         ++count.left;
         return false;
     }
-    if (const int error = RewriteBack(change, fileSystem); error != 0) {
-        AppendPutBackFailedLine(report, change.oldPath, error);
-        ++count.left;
-        return false;
-    }
-    AppendRecordedPutBackLine(report, change.oldPath);
-    ++count.restored;
-    return true;
+    return PutBack(RewriteBack(change, fileSystem), change, report, count);
 }
 
 bool TakeBackWrite(const JournalChange& change, FileSystem& fileSystem, ReportText& report,

@@ -34,12 +34,19 @@ void FormatStampInto(TimeValue time, std::string& out) {
     if (asTimeT != time || localtime_r(&asTimeT, &local) == nullptr)
         return;
     AppendPadded(out, local.tm_year + 1900L, 4);
-    AppendPadded(out, local.tm_mon + 1, 2);
-    AppendPadded(out, local.tm_mday, 2);
-    out.push_back('_');
-    AppendPadded(out, local.tm_hour, 2);
-    AppendPadded(out, local.tm_min, 2);
-    AppendPadded(out, local.tm_sec, 2);
+    // Every file of a run gets a stamp, so the fixed-width fields are written straight into
+    // one buffer.
+    char fields[] = "MMDD_hhmmss";
+    const auto put = [&fields](int at, int value) {
+        fields[at] = static_cast<char>('0' + value / 10);
+        fields[at + 1] = static_cast<char>('0' + value % 10);
+    };
+    put(0, local.tm_mon + 1);
+    put(2, local.tm_mday);
+    put(5, local.tm_hour);
+    put(7, local.tm_min);
+    put(9, local.tm_sec);
+    out.append(fields, sizeof fields - 1);
 }
 
 std::string FormatLocalTime(TimeValue time) {

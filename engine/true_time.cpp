@@ -1,5 +1,7 @@
 #include "true_time.h"
 
+#include "civil_days.h"
+
 namespace stampwright {
 namespace {
 
@@ -8,16 +10,6 @@ bool TwoDigits(std::string_view text, int& value) {
         return false;
     value = (text[0] - '0') * 10 + (text[1] - '0');
     return true;
-}
-
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
-std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const std::int64_t yearOfEra = year - era * 400;
-    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <vector>
 
 namespace stampwright {
 namespace {
@@ -73,8 +74,8 @@ void IsolatedReader::Collect(Lane& lane) {
 std::optional<RecordedTime> IsolatedReader::TakeFront() {
     while (!m_tickets.front().answered) {
         SendAhead();
-        if (Lane* holding = LaneHolding(m_firstTicket)) {
-            Receive(*holding);
+        if (LaneHolding(m_firstTicket) != nullptr) {
+            AwaitAnswers();
             continue;
         }
         // Not sent: every worker is full of skipped paths, whose answers make room, or none
@@ -93,6 +94,27 @@ std::optional<RecordedTime> IsolatedReader::TakeFront() {
     ++m_firstTicket;
     SendAhead();
     return time;
+}
+
+// Waits for the next answer of any worker, not only the one holding the front path, and takes
+// it, so that a worker whose answers are not needed yet is given more paths instead of idling
+// while another works through a slow file. A worker past its patience is replaced.
+void IsolatedReader::AwaitAnswers() {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<const WorkerProcess*> busy;
+    auto wait = m_patience;
+    for (const Lane& lane : m_lanes) {
+        if (lane.delivered == 0)
+            continue;
+        busy.push_back(&lane.process);
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(lane.busySince + m_patience - now);
+        wait = std::clamp(left + std::chrono::milliseconds(1), std::chrono::milliseconds(0), wait);
+    }
+    WorkerProcess::AwaitAnswer(busy, wait);
+    for (Lane& lane : m_lanes)
+        Collect(lane);
+    SendAhead();
 }
 
 // An unannounced path goes to the first worker once it has answered everything before.

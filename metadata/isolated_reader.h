@@ -51,6 +51,7 @@ private:
     Ticket* Held(std::uint64_t number);
     void Settle(std::uint64_t number, std::optional<RecordedTime> time);
     std::optional<RecordedTime> TakeFront();
+    void AwaitAnswers();
     std::optional<RecordedTime> ReadAlone(const std::string& path);
     void SendAhead();
     Lane* LaneWithRoom();

@@ -151,6 +151,16 @@ bool WorkerProcess::AnswerWaiting() const {
     return AwaitReady(m_answers, POLLIN, std::chrono::milliseconds(0));
 }
 
+void WorkerProcess::AwaitAnswer(const std::vector<const WorkerProcess*>& workers,
+                                std::chrono::milliseconds patience) {
+    std::vector<pollfd> answers;
+    for (const WorkerProcess* worker : workers)
+        answers.push_back({worker->m_answers, POLLIN, 0});
+    while (::poll(answers.data(), answers.size(), static_cast<int>(patience.count())) < 0 &&
+           errno == EINTR) {
+    }
+}
+
 bool WorkerProcess::Receive(std::optional<RecordedTime>& time, std::chrono::milliseconds patience) {
     Answer answer{};
     if (!AwaitReady(m_answers, POLLIN, patience) ||

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace stampwright {
 
@@ -31,6 +32,9 @@ public:
     bool Receive(std::optional<RecordedTime>& time, std::chrono::milliseconds patience);
     // Whether Receive would return at once: an answer came, or the worker ended.
     bool AnswerWaiting() const;
+    // Waits until any of `workers` has an answer waiting (or ended), at most `patience`.
+    static void AwaitAnswer(const std::vector<const WorkerProcess*>& workers,
+                            std::chrono::milliseconds patience);
 
 private:
     pid_t m_pid = -1;
