@@ -67,15 +67,15 @@ targets=$(awk -F'\t' '
 # Ratios of pairs run side by side, from bench/run.sh's pair.
 targets+=$'\n'$(awk -F'\t' '
     $1 ~ /^cli preview/ {
-      printf "| stampwright-cli preview, %d files, time / stat+list floor (median of 5 pairs) | %.2f | 1.5 | %s |\n", $2, $3, $3 <= 1.5 ? "met" : "**missed**" }
+      printf "| stampwright-cli preview, %d files, time / stat+list floor (median of 5 pairs) | %.2f | 1.5 | %s |\n", $2, $3, ($3 <= 1.5 ? "met" : "**missed**") }
     $1 ~ /^cli rename/ {
-      printf "| stampwright-cli --rename, %d files, time / stat+rename floor (median of 5 pairs) | %.2f | 1.25 | %s |\n", $2, $3, $3 <= 1.25 ? "met" : "**missed**" }
+      printf "| stampwright-cli --rename, %d files, time / stat+rename floor (median of 5 pairs) | %.2f | 1.25 | %s |\n", $2, $3, ($3 <= 1.25 ? "met" : "**missed**") }
     $1 ~ /^camera exiftool/ {
-      printf "| --time-from shot, %d camera files, times faster than exiftool -fast2 (median of 5 pairs) | %.1f | 20 | %s |\n", $2, $3, $3 >= 20 ? "met" : "**missed**" }' pairs.tsv)
+      printf "| --time-from shot, %d camera files, times faster than exiftool -fast2 (median of 5 pairs) | %.1f | 20 | %s |\n", $2, $3, ($3 >= 20 ? "met" : "**missed**") }' pairs.tsv)
 # Start-up against exiv2's, from bench/startup.sh.
 targets+=$'\n'$(awk -F'\t' '$1 == "stampwright-cli --version" {
-      printf "| stampwright-cli --version, time / exiv2 --version (median of 21 pairs) | %.2f | 3 | %s |\n", $3, $3 <= 3 ? "met" : "**missed**"
-      printf "| stampwright-cli --version, peak memory | %.1f MB | 15 MB | %s |\n", $4 / 1024, $4 / 1024 < 15 ? "met" : "**missed**" }' startup.tsv)
+      printf "| stampwright-cli --version, time / exiv2 --version (median of 21 pairs) | %.2f | 3 | %s |\n", $3, ($3 <= 3 ? "met" : "**missed**")
+      printf "| stampwright-cli --version, peak memory | %.1f MB | 15 MB | %s |\n", $4 / 1024, ($4 / 1024 < 15 ? "met" : "**missed**") }' startup.tsv)
 startup=$(awk -F'\t' 'BEGIN {
       print "| command | median ms | time / exiv2 --version | peak MB | shared objects loaded |"
       print "|---|---:|---:|---:|---:|" }
