@@ -18,9 +18,11 @@
 #include "undo_journal.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace stampwright::cli {

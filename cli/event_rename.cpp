@@ -7,6 +7,7 @@
 #include "undo_commands.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <utility>

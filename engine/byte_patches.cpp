@@ -1,6 +1,7 @@
 #include "byte_patches.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace stampwright {
 

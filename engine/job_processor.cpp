@@ -7,6 +7,7 @@
 #include "undo_journal.h"
 
 #include <cerrno>
+#include <optional>
 
 namespace stampwright {
 namespace {

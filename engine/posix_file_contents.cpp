@@ -4,6 +4,7 @@
 #include "posix_file_system.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>

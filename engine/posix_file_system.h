@@ -2,6 +2,7 @@
 
 #include "file_system.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>

@@ -6,6 +6,7 @@
 #include "recorded_time_writer.h"
 #include "rename_job.h"
 
+#include <cstdint>
 #include <string>
 
 namespace stampwright {

@@ -5,6 +5,8 @@
 #include "recorded_time_correction.h"
 #include "report_lines.h"
 
+#include <optional>
+
 namespace stampwright {
 namespace {
 

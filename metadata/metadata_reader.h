@@ -4,6 +4,8 @@
 #include "recorded_time.h"
 #include "true_time.h"
 
+#include <optional>
+
 namespace stampwright {
 
 // The shooting time recorded inside photos (through exiv2) and movies (through MediaInfoLib).

@@ -3,6 +3,7 @@
 #include "shifted_time_text.h"
 
 #include <limits>
+#include <optional>
 
 namespace stampwright {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <exiv2/exiv2.hpp>
 #include <map>
+#include <optional>
 
 namespace stampwright {
 namespace {

@@ -5,6 +5,7 @@
 #include "photo_times.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace stampwright {
 namespace {

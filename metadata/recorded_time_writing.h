@@ -2,6 +2,8 @@
 
 #include "recorded_time_writer.h"
 
+#include <cstdint>
+
 namespace stampwright {
 
 // Writes recorded times over exiv2 (JPEG photos) and by patching movie headers (QuickTime and

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 int main(int argc, char** argv) {
     using namespace stampwright;

@@ -34,6 +34,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <cstdint>
+#include <optional>
 
 namespace stampwright {
 namespace {

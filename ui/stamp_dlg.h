@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <cstdint>
 
 class QCheckBox;
 class QLineEdit;

@@ -1,6 +1,8 @@
 #include "command_line.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace stampwright::cli {
 namespace {

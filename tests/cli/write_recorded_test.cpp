@@ -7,6 +7,7 @@
 #include "recorded_time_writing.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "journal_text.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace stampwright {

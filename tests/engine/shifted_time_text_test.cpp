@@ -1,6 +1,8 @@
 #include "shifted_time_text.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace stampwright {
 namespace {

@@ -2,6 +2,8 @@
 #include "made_metadata.h"
 #include "movie_header_dates.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
 

@@ -5,8 +5,11 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
