@@ -53,20 +53,6 @@ int ReadAt(int descriptor, std::uint64_t offset, std::size_t length, std::string
     return 0;
 }
 
-int WriteAt(int descriptor, std::uint64_t offset, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::pwrite(descriptor, bytes.data() + done, bytes.size() - done,
-                                     static_cast<off_t>(offset + done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return put < 0 ? errno : ENOSPC;
-        done += static_cast<std::size_t>(put);
-    }
-    return 0;
-}
-
 int SetTimeOf(int descriptor, TimeValue seconds, std::int64_t nanoseconds) {
     const timespec times[2] = {{0, UTIME_OMIT},
                                {static_cast<time_t>(seconds), static_cast<long>(nanoseconds)}};
@@ -83,7 +69,7 @@ FileIdentity IdentityOf(const struct stat& status) {
 // file was made.
 int FillNewFile(int descriptor, std::string_view content, TimeValue seconds,
                 std::int64_t nanoseconds, FileIdentity& identity) {
-    int error = WriteAt(descriptor, 0, content);
+    int error = WriteAllAt(descriptor, 0, content);
     if (error == 0 && ::fsync(descriptor) != 0)
         error = errno;
     std::string back;
@@ -165,13 +151,27 @@ int PosixFileSystem::PatchInPlace(const std::string& path, const std::vector<Byt
             return EINVAL;
     }
     for (const BytePatch& patch : patches)
-        if (const int error = WriteAt(file.Get(), patch.offset, patch.newBytes); error != 0)
+        if (const int error = WriteAllAt(file.Get(), patch.offset, patch.newBytes); error != 0)
             return error;
     if (::fsync(file.Get()) != 0)
         return errno;
     if (const int error = SetTimeOf(file.Get(), seconds, nanoseconds); error != 0)
         return error;
     return file.Close();
+}
+
+int WriteAllAt(int descriptor, std::uint64_t offset, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::pwrite(descriptor, bytes.data() + done, bytes.size() - done,
+                                     static_cast<off_t>(offset + done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return put < 0 ? errno : ENOSPC;
+        done += static_cast<std::size_t>(put);
+    }
+    return 0;
 }
 
 } // namespace stampwright

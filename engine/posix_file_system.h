@@ -67,4 +67,8 @@ std::string CurrentFolder();
 // cannot be read.
 void ForEachName(const std::string& folder, const std::function<void(std::string_view)>& onName);
 
+// Writes all of `bytes` at `offset` of an open file; 0, or the error number of the write that
+// failed (ENOSPC for one that wrote nothing).
+int WriteAllAt(int descriptor, std::uint64_t offset, std::string_view bytes);
+
 } // namespace stampwright

@@ -64,16 +64,7 @@ std::string Plural(std::size_t count, const std::string& what) {
 int AppendAt(int descriptor, off_t end, const std::string& text) {
     if (::ftruncate(descriptor, end) != 0)
         return errno;
-    for (std::size_t written = 0; written < text.size();) {
-        const ssize_t got = ::pwrite(descriptor, text.data() + written, text.size() - written,
-                                     end + static_cast<off_t>(written));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return got < 0 ? errno : ENOSPC;
-        written += static_cast<std::size_t>(got);
-    }
-    return 0;
+    return WriteAllAt(descriptor, static_cast<std::uint64_t>(end), text);
 }
 
 // Writes `text` after the first `end` bytes of a run's journal, dropping what lay beyond them.
