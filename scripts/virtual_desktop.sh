@@ -10,6 +10,14 @@ start_virtual_desktop() {
     sleep 1
     openbox >/dev/null 2>&1 &
     wm=$!
+    # Keys and window activation need the window manager running, not merely started: wait
+    # until it answers for the desktops it manages.
+    for _ in $(seq 100); do
+        xdotool get_desktop >/dev/null 2>&1 && return
+        sleep 0.1
+    done
+    echo "the window manager did not start" >&2
+    exit 1
 }
 
 # The window's id once a visible window with this title exists.
