@@ -34,6 +34,13 @@ private:
     int m_descriptor;
 };
 
+// An ISO media file (MP4, MOV, 3GP...) announces itself by its first box. Told so, the
+// library goes straight to that parser instead of trying every format it knows on the first
+// block, which costs more than the parse itself on a small movie.
+bool StartsAsIsoMedia(const std::string& block, std::size_t length) {
+    return length >= 8 && block.compare(4, 4, "ftyp") == 0;
+}
+
 // Feeds the file to MediaInfoLib, jumping where it asks, until it has what it needs.
 bool Parse(MediaInfo& info, int descriptor) {
     struct stat status {};
@@ -43,12 +50,16 @@ bool Parse(MediaInfo& info, int descriptor) {
     std::string block(kBlock, '\0');
     std::uint64_t offset = 0;
     std::uint64_t fed = 0;
-    info.Open_Buffer_Init(size, 0);
     for (int reads = 0; reads < kMostReads && fed < kMostBytesRead; ++reads) {
         const ssize_t got =
             ::pread(descriptor, block.data(), block.size(), static_cast<off_t>(offset));
         if (got <= 0)
             break;
+        if (reads == 0) {
+            if (StartsAsIsoMedia(block, static_cast<std::size_t>(got)))
+                info.Option(L"File_ForceParser", L"Mpeg4");
+            info.Open_Buffer_Init(size, 0);
+        }
         fed += static_cast<std::uint64_t>(got);
         offset += static_cast<std::uint64_t>(got);
         if (info.Open_Buffer_Continue(reinterpret_cast<const ZenLib::int8u*>(block.data()),
@@ -63,6 +74,8 @@ bool Parse(MediaInfo& info, int descriptor) {
             info.Open_Buffer_Init(size, offset);
         }
     }
+    if (fed == 0)
+        return false;
     info.Open_Buffer_Finalize();
     return true;
 }
