@@ -40,7 +40,8 @@ const fs::path kMetadataPart = kProgram.parent_path() / "stampwright-metadata.so
 const fs::path kMatchingPart = kProgram.parent_path() / "stampwright-matching.so";
 
 // Renames, previews and undo start with the C++ runtime alone; reading recorded times adds
-// exiv2 and MediaInfoLib, and only matching brings OpenCV, libav, FFTW and the decoders.
+// exiv2 and MediaInfoLib, and only matching brings OpenCV, libav, FFTW and the decoders. The
+// desktop program starts with Qt, the engine and the metadata libraries, never the matching.
 TEST(ProgramParts, EachRunLoadsOnlyWhatItUses) {
     const std::array<const char*, 9> matchingStack = {"libopencv", "libavcodec",    "libavformat",
                                                       "libavutil", "libswresample", "libfftw",
@@ -48,9 +49,10 @@ TEST(ProgramParts, EachRunLoadsOnlyWhatItUses) {
     const std::array<const char*, 2> metadataLibraries = {"libexiv2", "libmediainfo"};
     const std::string program = LoadedLibraries(kProgram);
     const std::string metadata = LoadedLibraries(kMetadataPart);
+    const std::string desktop = LoadedLibraries(STAMPWRIGHT_DESKTOP);
     for (const char* library : matchingStack) {
-        EXPECT_EQ(program.find(library), std::string::npos) << library << " in\n" << program;
-        EXPECT_EQ(metadata.find(library), std::string::npos) << library << " in\n" << metadata;
+        for (const std::string* loaded : {&program, &metadata, &desktop})
+            EXPECT_EQ(loaded->find(library), std::string::npos) << library << " in\n" << *loaded;
     }
     for (const char* library : metadataLibraries) {
         EXPECT_EQ(program.find(library), std::string::npos) << library << " in\n" << program;
