@@ -2,9 +2,15 @@
 
 #include "shifted_time_text.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <exiv2/exiv2.hpp>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace stampwright {
 namespace {
@@ -14,10 +20,11 @@ constexpr const char* kExifTimes[] = {"Exif.Photo.DateTimeOriginal", "Exif.Photo
 constexpr const char* kXmpTimes[] = {"Xmp.exif.DateTimeOriginal", "Xmp.xmp.CreateDate",
                                      "Xmp.xmp.ModifyDate", "Xmp.photoshop.DateCreated"};
 
-// Tags that say where other data lies; a rewrite may move that data, and what they point to
-// is compared instead (the thumbnail) or follows from the rest.
-constexpr std::string_view kPlaceTags[] = {"ExifTag", "GPSTag", "InteroperabilityTag",
-                                           "JPEGInterchangeFormat", "Offset"};
+// Tags that say where other data lies, or hold it whole; a rewrite may move that data, and
+// what they point to is compared instead (the thumbnail, the XMP a TIFF keeps in a tag) or
+// follows from the rest.
+constexpr std::string_view kPlaceTags[] = {
+    "ExifTag", "GPSTag", "InteroperabilityTag", "JPEGInterchangeFormat", "Offset", "XMLPacket"};
 
 // The texts of every tag, by key; a key that appears twice keeps each value.
 using Tags = std::multimap<std::string, std::string>;
@@ -80,7 +87,13 @@ void Expect(Tags& expected, const char* key, const std::string& value) {
     expected.emplace(key, value);
 }
 
-bool MoveExif(Exiv2::ExifData& exif, std::int32_t offset, Tags& expected, std::string& problem) {
+// What a rewrite is expected to hold, and the old texts it may change to get there.
+struct Plan {
+    Tags expected;
+    std::vector<std::string> oldTexts;
+};
+
+bool MoveExif(Exiv2::ExifData& exif, std::int32_t offset, Plan& plan, std::string& problem) {
     for (const char* key : kExifTimes) {
         std::string old;
         std::optional<std::string> moved;
@@ -88,7 +101,8 @@ bool MoveExif(Exiv2::ExifData& exif, std::int32_t offset, Tags& expected, std::s
             return false;
         if (moved) {
             exif[key].setValue(*moved);
-            Expect(expected, key, exif[key].toString());
+            Expect(plan.expected, key, exif[key].toString());
+            plan.oldTexts.push_back(old);
         }
     }
     return true;
@@ -106,21 +120,49 @@ void ReplaceValue(std::string& packet, const std::string& old, const std::string
     }
 }
 
-bool MoveXmp(Exiv2::Image& image, std::int32_t offset, Tags& expected, std::string& problem) {
-    image.writeXmpFromPacket(true); // else xmpPacket() serialises the parsed XMP anew
-    std::string packet = image.xmpPacket();
+// The photo's XMP packet (empty where it has none) with its times moved; nothing when a
+// time it holds cannot be moved.
+std::optional<std::string> MovedXmp(Exiv2::Image& image, std::string packet, std::int32_t offset,
+                                    Plan& plan, std::string& problem) {
     for (const char* key : kXmpTimes) {
         std::string old;
         std::optional<std::string> moved;
         if (!Moved<Exiv2::XmpData, Exiv2::XmpKey>(image.xmpData(), key, offset, old, moved,
                                                   problem))
-            return false;
+            return std::nullopt;
         if (moved) {
             ReplaceValue(packet, old, *moved);
-            Expect(expected, key, *moved);
+            Expect(plan.expected, key, *moved);
+            plan.oldTexts.push_back(old);
         }
     }
-    image.setXmpPacket(packet);
+    return packet;
+}
+
+// The XMP packet as the file holds it: a TIFF keeps it in a tag of its own, which exiv2 0.27
+// parses without keeping the text.
+std::string PacketOf(Exiv2::Image& image) {
+    image.writeXmpFromPacket(true); // else xmpPacket() serialises the parsed XMP anew
+    if (!image.xmpPacket().empty())
+        return image.xmpPacket();
+    const auto found = image.exifData().findKey(Exiv2::ExifKey("Exif.Image.XMLPacket"));
+    if (found == image.exifData().end())
+        return {};
+    std::string bytes(static_cast<std::size_t>(found->value().size()), '\0');
+    found->value().copy(reinterpret_cast<Exiv2::byte*>(bytes.data()), Exiv2::invalidByteOrder);
+    return bytes;
+}
+
+// exiv2 writes a TIFF's XMP anew, moving everything after it, as soon as the packet changes;
+// so the moved packet, of the same length, is put where the old one lies in the written file.
+bool PutPacketInPlace(std::string& file, const std::string& old, const std::string& moved) {
+    if (old == moved)
+        return true;
+    const std::size_t at = file.find(old);
+    if (old.empty() || old.size() != moved.size() || at == std::string::npos ||
+        file.find(old, at + 1) != std::string::npos)
+        return false;
+    file.replace(at, old.size(), moved);
     return true;
 }
 
@@ -149,41 +191,89 @@ std::string Contents(Exiv2::BasicIo& io) {
     return bytes;
 }
 
+// A JPEG's metadata segments are written anew, so the compressed picture after them is
+// compared: it must be the same bytes.
+bool SameJpegPicture(std::string_view original, std::string_view shifted) {
+    const std::size_t oldScan = ScanStart(original);
+    const std::size_t newScan = ScanStart(shifted);
+    return oldScan != std::string_view::npos && newScan != std::string_view::npos &&
+           original.substr(oldScan) == shifted.substr(newScan);
+}
+
+// A TIFF-based photo's times are changed where they lie, since the texts keep their length:
+// every byte that differs must lie inside one of the old texts. Nothing else of the file,
+// its raw picture data, maker notes and previews above all, may have moved.
+bool OnlyTimeTextsDiffer(std::string_view original, std::string_view shifted,
+                         const std::vector<std::string>& oldTexts) {
+    if (original.size() != shifted.size())
+        return false;
+    std::vector<bool> inOldText(original.size(), false);
+    for (const std::string& text : oldTexts) {
+        for (std::size_t at = original.find(text); at != std::string_view::npos;
+             at = original.find(text, at + 1))
+            std::fill_n(inOldText.begin() + static_cast<std::ptrdiff_t>(at), text.size(), true);
+    }
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        if (original[i] != shifted[i] && !inOldText[i])
+            return false;
+    }
+    return true;
+}
+
+bool IsJpeg(const Exiv2::Image& image) {
+    return image.imageType() == Exiv2::ImageType::jpeg;
+}
+
+// TIFF and the raw formats built on it that exiv2 writes in place (NEF, ARW, PEF, DNG and
+// the like open as TIFF).
+bool IsTiffBased(const Exiv2::Image& image) {
+    const auto type = image.imageType();
+    return type == Exiv2::ImageType::tiff || type == Exiv2::ImageType::cr2 ||
+           type == Exiv2::ImageType::orf;
+}
+
 // Empty when `shifted` holds the expected tags and the same picture as `original`.
-std::string Check(std::string_view original, const std::string& shifted, const Tags& expected) {
+std::string Check(const Exiv2::Image& read, std::string_view original, const std::string& shifted,
+                  const Plan& plan) {
     const auto image = OpenInMemory(shifted);
     if (image.get() == nullptr)
         return "exiv2 cannot read the rewritten photo again";
     image->readMetadata();
-    if (TagsOf(*image) != expected)
+    if (TagsOf(*image) != plan.expected)
         return "rewriting would change more than its recorded times";
-    const std::size_t oldScan = ScanStart(original);
-    const std::size_t newScan = ScanStart(shifted);
-    if (oldScan == std::string_view::npos || newScan == std::string_view::npos ||
-        original.substr(oldScan) != std::string_view(shifted).substr(newScan))
-        return "rewriting would change its picture data";
-    return {};
+    const bool samePicture = IsJpeg(read) ? SameJpegPicture(original, shifted)
+                                          : OnlyTimeTextsDiffer(original, shifted, plan.oldTexts);
+    return samePicture ? std::string() : "rewriting would change its picture data";
 }
 
 std::string Shift(std::string_view original, std::int32_t offset, std::string& problem) {
     const auto image = OpenInMemory(original);
-    if (image.get() == nullptr || image->imageType() != Exiv2::ImageType::jpeg) {
-        problem = "exiv2 does not read it as a JPEG photo";
+    if (image.get() == nullptr || !(IsJpeg(*image) || IsTiffBased(*image))) {
+        problem = "exiv2 does not read it as a JPEG or TIFF-based photo that it writes";
         return {};
     }
     image->readMetadata();
-    Tags expected = TagsOf(*image);
-    const Tags before = expected;
-    if (!MoveExif(image->exifData(), offset, expected, problem) ||
-        !MoveXmp(*image, offset, expected, problem))
+    Plan plan{TagsOf(*image), {}};
+    const Tags before = plan.expected;
+    if (!MoveExif(image->exifData(), offset, plan, problem))
         return {};
-    if (offset != 0 && expected == before) {
+    const std::string oldPacket = PacketOf(*image);
+    const std::optional<std::string> packet = MovedXmp(*image, oldPacket, offset, plan, problem);
+    if (!packet)
+        return {};
+    if (offset != 0 && plan.expected == before) {
         problem = "it records no date and time to move";
         return {};
     }
+    if (IsJpeg(*image))
+        image->setXmpPacket(*packet);
     image->writeMetadata();
     std::string shifted = Contents(image->io());
-    problem = Check(original, shifted, expected);
+    if (!IsJpeg(*image) && !PutPacketInPlace(shifted, oldPacket, *packet)) {
+        problem = "its XMP packet is not where exiv2 wrote it";
+        return {};
+    }
+    problem = Check(*image, original, shifted, plan);
     return problem.empty() ? shifted : std::string();
 }
 

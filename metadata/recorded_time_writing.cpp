@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace stampwright {
 namespace {
+
+using namespace std::string_view_literals;
 
 // The brands of QuickTime and MP4 movies, whose headers hold the dates this program patches.
 constexpr std::string_view kMovieBrands[] = {"qt  ", "isom", "iso2", "iso4", "iso5", "iso6",
@@ -41,9 +45,12 @@ WriteWay MetadataWriter::WayOf(std::string_view head, std::string& why) {
     }
     if (OneOf(firstBox, kQuickTimeFirstBoxes))
         return WriteWay::MovieHeaders;
-    if (head.starts_with("II*") || head.starts_with("MM\0*") || head.starts_with("IIRO") ||
-        head.starts_with("IIU"))
-        why = "a raw or TIFF photo, which is not written yet";
+    // TIFF and the raws built on it (CR2, NEF, ARW, ORF, PEF, DNG...) are written in place
+    // by exiv2 and checked to differ only in their times' texts.
+    if (head.starts_with("II*\0"sv) || head.starts_with("MM\0*"sv) || head.starts_with("IIRO"))
+        return WriteWay::WholePhoto;
+    if (head.starts_with("IIU\0"sv))
+        why = "an RW2 raw, which exiv2 does not write";
     else
         why = "a format whose recorded times this program does not write";
     return WriteWay::None;

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Makes a JPEG with EXIF and XMP dates, an MP4 and a phone's MOV with Debian's own tools
+# Makes a JPEG and a TIFF-based raw with EXIF and XMP dates, an MP4 and a phone's MOV with
+# Debian's own tools
 # (ffmpeg, exiftool) and checks, in zones west and east of UTC, that after
 # `stampwright-cli --write-recorded --shift +0:02:10` exiftool reads every recorded shooting
 # time 2 min 10 s later in its own form and every other tag as before, that its validation
-# finds nothing new, and that --undo gives back every byte.
+# finds nothing new, that the pictures decode to the same pixels, and that --undo gives back
+# every byte.
 # Usage: write_recorded_agrees_with_exiftool.sh PATH-TO-stampwright-cli
 set -euo pipefail
 cli=$1
@@ -11,6 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 failures=0
+files=(photo.jpg raw.nef clip.mp4 phone.mov)
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 tag() { exiftool -q -overwrite_original "$@"; }
 tags() { exiftool -e -a -G1 -s --System:all --File:all --ExifTool:all "$@"; }
@@ -24,12 +27,23 @@ make_samples() {
         '-XMP-exif:DateTimeOriginal=2008:07:12 15:28:02.42+02:00' \
         '-XMP-xmp:CreateDate=2008:07:12 15:28:02+02:00' '-XMP-xmp:ModifyDate=2008:07:13 09:00:00' \
         '-XMP-photoshop:DateCreated=2008:07:12 15:28:02' photo.jpg
+    # A raw as the TIFF-based formats (NEF, ARW, PEF, DNG...) lay it out: IFDs, strips, XMP tag.
+    ffmpeg -loglevel error -f lavfi -i testsrc=size=64x48 -frames:v 1 -c:v tiff -f image2 raw.nef
+    tag -Make=NIKON '-DateTimeOriginal=2008:07:12 15:28:02' '-CreateDate=2008:07:12 15:28:02' \
+        '-ModifyDate=2008:07:13 09:00:00' -SubSecTimeOriginal=42 \
+        '-XMP-xmp:CreateDate=2008:07:12 15:28:02+02:00' raw.nef
     ffmpeg -loglevel error -f lavfi -i testsrc=size=32x32:d=0.2 -c:v mpeg4 \
         -metadata creation_time=2008-07-12T13:28:02Z clip.mp4
     ffmpeg -loglevel error -f lavfi -i testsrc=size=32x32:d=0.2 -c:v mpeg4 \
         -metadata creation_time=2008-07-12T13:28:02Z phone.mov
     tag '-Keys:CreationDate=2008:07:12 15:28:02+02:00' phone.mov
-    touch -d '2014-05-13 10:00:00' photo.jpg clip.mp4 phone.mov
+    touch -d '2014-05-13 10:00:00' "${files[@]}"
+}
+
+# The decoded pixels of the photos, as hashes.
+pixels() {
+    ffmpeg -loglevel error -i photo.jpg -f md5 -
+    ffmpeg -loglevel error -f image2 -c:v tiff -i raw.nef -f md5 -
 }
 
 # The tags whose values move, with what exiftool reads after +0:02:10.
@@ -42,6 +56,10 @@ photo.jpg [XMP-exif] DateTimeOriginal 2008:07:12 15:30:12.42+02:00
 photo.jpg [XMP-photoshop] DateCreated 2008:07:12 15:30:12
 photo.jpg [XMP-xmp] CreateDate 2008:07:12 15:30:12+02:00
 photo.jpg [XMP-xmp] ModifyDate 2008:07:13 09:02:10
+raw.nef [IFD0] ModifyDate 2008:07:13 09:02:10
+raw.nef [ExifIFD] DateTimeOriginal 2008:07:12 15:30:12
+raw.nef [ExifIFD] CreateDate 2008:07:12 15:30:12
+raw.nef [XMP-xmp] CreateDate 2008:07:12 15:30:12+02:00
 LIST
     for movie in clip.mp4 phone.mov; do
         for name in '[QuickTime] CreateDate' '[QuickTime] ModifyDate' '[Track1] TrackCreateDate' \
@@ -54,7 +72,7 @@ LIST
 
 # Every tag as "FILE [GROUP] NAME VALUE", one a line.
 table() {
-    for file in photo.jpg clip.mp4 phone.mov; do
+    for file in "${files[@]}"; do
         tags "$file" | sed -E "s/^(\[[^]]*\]) +([^ ]+) +: /$file \1 \2 /"
     done
 }
@@ -63,12 +81,13 @@ for zone in America/New_York Europe/Berlin Asia/Tokyo; do
     rm -rf -- "$zone" && mkdir -p "$zone/state" && cd "$zone"
     make_samples
     table >before.txt
-    for file in photo.jpg clip.mp4 phone.mov; do warnings "$file" >"$file.warnings"; done
-    sha256sum photo.jpg clip.mp4 phone.mov >bytes.sha256
-    stat -c '%n %Y' photo.jpg clip.mp4 phone.mov >times.txt
+    for file in "${files[@]}"; do warnings "$file" >"$file.warnings"; done
+    pixels >pixels.md5
+    sha256sum "${files[@]}" >bytes.sha256
+    stat -c '%n %Y' "${files[@]}" >times.txt
 
     TZ=$zone XDG_STATE_HOME=$PWD/state "$cli" --write-recorded --shift +0:02:10 \
-        photo.jpg clip.mp4 phone.mov >run.txt || fail "$zone: the run failed: $(cat run.txt)"
+        "${files[@]}" >run.txt || fail "$zone: the run failed: $(cat run.txt)"
     table >after.txt
     # The lines that changed, with their new values, must be exactly the expected ones.
     if ! diff <(comm -13 <(sort before.txt) <(sort after.txt)) <(expected_changes | sort) >changes.diff; then
@@ -77,10 +96,11 @@ for zone in America/New_York Europe/Berlin Asia/Tokyo; do
     if [ "$(comm -23 <(sort before.txt) <(sort after.txt) | wc -l)" -ne "$(expected_changes | wc -l)" ]; then
         fail "$zone: a tag was lost or added"
     fi
-    for file in photo.jpg clip.mp4 phone.mov; do
+    pixels | diff pixels.md5 - >/dev/null || fail "$zone: a picture decodes differently"
+    for file in "${files[@]}"; do
         diff "$file.warnings" <(warnings "$file") >/dev/null || fail "$zone: new warnings in $file"
     done
-    stat -c '%n %Y' photo.jpg clip.mp4 phone.mov | diff times.txt - >/dev/null ||
+    stat -c '%n %Y' "${files[@]}" | diff times.txt - >/dev/null ||
         fail "$zone: a modification time changed"
 
     TZ=$zone XDG_STATE_HOME=$PWD/state "$cli" --undo >undo.txt || fail "$zone: undo failed"

@@ -226,6 +226,8 @@ TEST_F(WriteRecordedTest, HostileOrUnwritableFilesAreLeftByteForByte) {
         {"empty.jpg", ""},
         {"damaged.jpg", "\xFF\xD8\xFF\xE1\xFF\xFF"
                         "Exif"},
+        {"damaged.nef", std::string("II*\0\x08\0\0\0\xFF\xFF", 10)},
+        {"panasonic.rw2", std::string("IIU\0\x18\0\0\0", 8)},
     };
     std::vector<std::string> arguments{"--write-recorded", "--shift", "+1:00:00"};
     for (const auto& [name, content] : files) {
