@@ -17,6 +17,7 @@ constexpr std::string_view kWriteTag = "W";
 constexpr std::size_t kIdentityFields = 5;
 constexpr std::size_t kPatchFields = 3; // offset, old bytes, new bytes
 constexpr std::string_view kFailedTag = "failed";
+constexpr std::string_view kMadeTag = "made";
 constexpr std::string_view kTakenBackTag = "back";
 // Written by earlier versions once a run was taken back, whatever was left.
 constexpr std::string_view kWholeRunUndoneTag = "undone";
@@ -133,14 +134,19 @@ struct LaterMarks {
     bool wholeRunUndone = false;
 };
 
-// A "failed" line belongs to the change on the line just before it.
-bool MarkFailed(std::size_t number, const std::vector<std::string_view>& fields,
-                JournalContents& contents) {
-    int errorNumber = 0;
-    if (fields.size() != 2 || !ParseNumber(fields[1], errorNumber) || contents.changes.empty() ||
-        contents.changes.back().line + 1 != number)
+// A "failed" or "made" line belongs to the change on the line just before it.
+bool MarkOutcome(std::size_t number, const std::vector<std::string_view>& fields,
+                 JournalContents& contents) {
+    if (contents.changes.empty() || contents.changes.back().line + 1 != number)
         return false;
-    contents.changes.back().failed = true;
+    JournalChange& change = contents.changes.back();
+    int errorNumber = 0;
+    if (fields[0] == kMadeTag && fields.size() == 1 && change.written)
+        change.made = true;
+    else if (fields[0] == kFailedTag && fields.size() == 2 && ParseNumber(fields[1], errorNumber))
+        change.failed = true;
+    else
+        return false;
     return true;
 }
 
@@ -165,8 +171,8 @@ void ParseBodyLine(std::size_t number, std::string_view line, JournalContents& c
             contents.problems.push_back(where + " is damaged; it was left out");
         return;
     }
-    if (fields[0] == kFailedTag) {
-        if (!MarkFailed(number, fields, contents))
+    if (fields[0] == kFailedTag || fields[0] == kMadeTag) {
+        if (!MarkOutcome(number, fields, contents))
             contents.problems.push_back(where + " is damaged; it was left out");
         return;
     }
@@ -294,6 +300,10 @@ void AppendWriteLine(std::string& out, const FileIdentity& identity, std::string
 
 std::string FailedLine(int errorNumber) {
     return std::string(kFailedTag) + "\t" + std::to_string(errorNumber) + "\n";
+}
+
+std::string MadeLine() {
+    return std::string(kMadeTag) + "\n";
 }
 
 void AppendTakenBackLine(std::string& out, std::size_t changeLine) {

@@ -35,6 +35,9 @@ struct JournalChange {
     std::optional<RecordedWrite> written = std::nullopt; // for recorded times written
     std::size_t line = 0;                                // its line in the journal, which names it
     bool failed = false;                                 // the change was tried and not made
+    // A change in place (a movie's fields) that was seen through to its end; one without
+    // this mark may have been cut by a kill part-way, before the file got its time back.
+    bool made = false;
     bool takenBack = false;
     // In a run of several cameras, which of `JournalContents::cameras` made the file.
     std::optional<std::size_t> camera = std::nullopt;
@@ -62,6 +65,7 @@ void AppendCameraLine(std::string& out, std::string_view camera);
 void AppendWriteLine(std::string& out, const FileIdentity& identity, std::string_view path,
                      const RecordedWrite& write);
 std::string FailedLine(int errorNumber);
+std::string MadeLine();
 void AppendTakenBackLine(std::string& out, std::size_t changeLine);
 
 // Never fails: what cannot be read is named in `problems`. A last line without its line

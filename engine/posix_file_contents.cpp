@@ -96,6 +96,17 @@ int FlushFolderOf(const std::string& path) {
     return ::fsync(directory.Get()) == 0 ? 0 : errno;
 }
 
+// A failure part-way through a file's patches must not leave it half changed: the fields
+// already written (the failing one perhaps in part) get their old bytes and the file its
+// time back, as well as the disk lets them.
+void PutOldBytesBack(int descriptor, const std::vector<BytePatch>& patches, std::size_t tried,
+                     TimeValue seconds, std::int64_t nanoseconds) {
+    for (std::size_t i = 0; i < tried; ++i)
+        WriteAllAt(descriptor, patches[i].offset, patches[i].oldBytes);
+    ::fsync(descriptor);
+    SetTimeOf(descriptor, seconds, nanoseconds);
+}
+
 } // namespace
 
 int PosixFileSystem::ReadPart(const std::string& path, std::uint64_t offset, std::size_t length,
@@ -150,9 +161,13 @@ int PosixFileSystem::PatchInPlace(const std::string& path, const std::vector<Byt
             patch.offset + patch.newBytes.size() > static_cast<std::uint64_t>(before.st_size))
             return EINVAL;
     }
-    for (const BytePatch& patch : patches)
-        if (const int error = WriteAllAt(file.Get(), patch.offset, patch.newBytes); error != 0)
+    for (std::size_t done = 0; done < patches.size(); ++done) {
+        const BytePatch& patch = patches[done];
+        if (const int error = WriteAllAt(file.Get(), patch.offset, patch.newBytes); error != 0) {
+            PutOldBytesBack(file.Get(), patches, done + 1, seconds, nanoseconds);
             return error;
+        }
+    }
     if (::fsync(file.Get()) != 0)
         return errno;
     if (const int error = SetTimeOf(file.Get(), seconds, nanoseconds); error != 0)

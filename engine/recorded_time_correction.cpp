@@ -176,6 +176,8 @@ CorrectionOutcome RecordedTimeCorrection::PatchMovie(const std::string& path,
         AppendRecordedFailedLine(report, path, ErrorWhy(error));
         return CorrectionOutcome::Failed;
     }
+    if (m_journal != nullptr && !m_journal->RecordMade())
+        StopRecording(m_journal, report);
     AppendRecordedWrittenLine(report, path);
     return CorrectionOutcome::Written;
 }

@@ -127,13 +127,21 @@ bool PutBack(int error, const JournalChange& change, ReportText& report, TakeBac
 }
 
 // A movie patched in place keeps its identity (the run gave its time back), so it goes back
-// while it has that identity and its fields hold what the run wrote.
+// while it has that identity and its fields hold what the run wrote. A patching cut short by
+// a kill left the time of the kill: the same file, of the same size, is then enough, its
+// fields holding the old bytes or the run's.
+bool StillPatchable(const FileIdentity& now, const FileIdentity& before, bool made) {
+    if (made)
+        return now == before;
+    return now.device == before.device && now.inode == before.inode && now.size == before.size;
+}
+
 bool TakeBackPatches(const JournalChange& change, FileSystem& fileSystem, ReportText& report,
                      TakeBackCount& count) {
     const FileIdentity& before = change.identity;
     const FileStatus now = fileSystem.Lookup(change.oldPath);
     const std::optional<std::vector<BytePatch>> back =
-        now.found && now.identity == before
+        now.found && StillPatchable(now.identity, before, change.made)
             ? PatchesBack(fileSystem, change.oldPath, change.written->patches)
             : std::nullopt;
     if (!back) {

@@ -169,6 +169,10 @@ bool UndoJournal::RecordFailure(int errorNumber) {
     return Append(FailedLine(errorNumber));
 }
 
+bool UndoJournal::RecordMade() {
+    return Append(MadeLine());
+}
+
 bool UndoJournal::Append(std::string_view bytes) {
     if (m_used + bytes.size() > m_capacity && !Grow(m_used + bytes.size()))
         return false;

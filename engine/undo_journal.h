@@ -46,6 +46,8 @@ public:
                      const RecordedWrite& write);
     // The change recorded last was tried and not made.
     bool RecordFailure(int errorNumber);
+    // The change in place recorded last was made whole.
+    bool RecordMade();
 
     int Error() const { return m_error; }
     const std::string& Folder() const { return m_folder; }

@@ -6,10 +6,12 @@
 #include "recorded_time_correction.h"
 #include "recorded_time_writing.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -244,6 +246,42 @@ TEST_F(WriteRecordedTest, HostileOrUnwritableFilesAreLeftByteForByte) {
     }
     EXPECT_EQ(m_dir.Names().size(), files.size() + 1) << "no stray file";
     EXPECT_EQ(Run({"--runs"}).output, "") << "nothing was changed, so nothing was recorded";
+}
+
+// What a kill part-way through a movie's patches leaves: some fields already hold the run's
+// bytes, the others their old ones, the file has the time of the kill, and the journal has
+// the change without the mark that it was made whole. Undo must still give back every byte.
+TEST_F(WriteRecordedTest, AMoviePatchCutShortByAKillIsTakenBackWhole) {
+    MakeMovie(m_dir / "clip.mp4");
+    const std::string before = ReadFile(m_dir / "clip.mp4");
+    ASSERT_EQ(Run({"--write-recorded", "--shift", "+0:02:10", "clip.mp4"}).status, 0);
+    std::string half = ReadFile(m_dir / "clip.mp4");
+    const auto first = std::mismatch(half.begin(), half.end(), before.begin()).first;
+    ASSERT_NE(first, half.end());
+    const std::size_t from = static_cast<std::size_t>(first - half.begin());
+    std::size_t to = from;
+    while (to < half.size() && half[to] != before[to])
+        ++to;
+    half.replace(from, to - from, before, from, to - from);
+    ASSERT_FALSE(half == before) << "more than one field was patched";
+    {
+        std::fstream file(m_dir / "clip.mp4", std::ios::in | std::ios::out | std::ios::binary);
+        file.write(half.data(), static_cast<std::streamsize>(half.size()));
+    }
+    SetModified(m_dir / "clip.mp4", kModified + 3600);
+    const std::filesystem::path journals = m_state / "stampwright";
+    for (const auto& entry : std::filesystem::directory_iterator(journals)) {
+        std::string journal = ReadFile(entry.path());
+        const std::size_t made = journal.rfind("made\n");
+        ASSERT_NE(made, std::string::npos) << journal;
+        journal.erase(made, 5);
+        WriteFile(entry.path(), journal, kModified);
+    }
+
+    const Program undo = Run({"--undo"});
+    EXPECT_EQ(undo.status, 0) << undo.output << undo.errors;
+    EXPECT_TRUE(ReadFile(m_dir / "clip.mp4") == before);
+    EXPECT_EQ(m_files.Lookup(m_dir / "clip.mp4").modified, kModified);
 }
 
 // A file system that fails one step of writing, as a read-only folder or a full disk does.

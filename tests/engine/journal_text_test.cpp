@@ -103,6 +103,35 @@ TEST(JournalText, MarksOfFailedAndTakenBackChanges) {
     }
 }
 
+// A movie patched in place is marked made once its every field and its time are back in
+// order; without the mark a kill may have cut the patching short, which undo must allow for.
+TEST(JournalText, ChangesInPlaceMadeWhole) {
+    const std::string head = JournalHead(0, "/");
+    std::string write;
+    AppendWriteLine(write, kIdentity, "/p/clip.mp4",
+                    RecordedWrite{kIdentity, {{40, std::string("\x01\x02", 2), "\x03\x04"}}});
+    const std::string rename = Change("/p/a.jpg", "/p/x.jpg");
+    struct Row {
+        const char* what;
+        std::string text;
+        bool made;
+        std::size_t problems;
+    };
+    const Row rows[] = {
+        {"made", head + write + MadeLine(), true, 0},
+        {"cut by a kill", head + write, false, 0},
+        {"failed", head + write + FailedLine(5), false, 0},
+        {"made twice", head + write + MadeLine() + MadeLine(), true, 1},
+        {"a rename is never made in place", head + rename + MadeLine(), false, 1},
+    };
+    for (const Row& row : rows) {
+        const JournalContents run = ParseJournal(row.text);
+        ASSERT_EQ(run.changes.size(), 1u) << row.what;
+        EXPECT_EQ(run.changes[0].made, row.made) << row.what;
+        EXPECT_EQ(run.problems.size(), row.problems) << row.what;
+    }
+}
+
 // A run of several cameras names each camera before its changes; a camera counts as renamed
 // only where a change of its files was made.
 TEST(JournalText, CamerasOfARunOfSeveral) {
