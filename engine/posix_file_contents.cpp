@@ -87,10 +87,21 @@ int FillNewFile(int descriptor, std::string_view content, TimeValue seconds,
     return error;
 }
 
-int FlushFolderOf(const std::string& path) {
+std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+// Links a file made without a name at `path`, never replacing what is there. ENOENT where
+// /proc, through which the link is made, is missing.
+int GiveName(int descriptor, const std::string& path) {
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                            : errno;
+}
+
+int FlushFolderOf(const std::string& path) {
+    Descriptor directory(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.Get() < 0)
         return errno;
     return ::fsync(directory.Get()) == 0 ? 0 : errno;
@@ -120,6 +131,18 @@ int PosixFileSystem::ReadPart(const std::string& path, std::uint64_t offset, std
 int PosixFileSystem::WriteNewFile(const std::string& newPath, std::string_view content,
                                   TimeValue seconds, std::int64_t nanoseconds,
                                   FileIdentity& identity) {
+    // Made without a name and named only once whole, so that a kill while it is written
+    // leaves nothing behind; where the file system cannot, made under its name at once.
+    Descriptor unnamed(::open(FolderOf(newPath).c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600));
+    if (unnamed.Get() >= 0) {
+        int error = FillNewFile(unnamed.Get(), content, seconds, nanoseconds, identity);
+        if (error == 0)
+            error = GiveName(unnamed.Get(), newPath);
+        if (error != ENOENT) {
+            const int closeError = unnamed.Close();
+            return error != 0 ? error : closeError;
+        }
+    }
     Descriptor file(
         ::open(newPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (file.Get() < 0)

@@ -116,13 +116,16 @@ CorrectionOutcome RecordedTimeCorrection::WritePhoto(const std::string& path,
                                      ErrorWhy(error) + ")");
         return CorrectionOutcome::Failed;
     }
+    // Recorded before it is checked, so that a kill while the copy is read back leaves a
+    // journal through which undo finds and removes it.
+    write.patches.push_back(PatchBetween(original, shifted));
+    Record(before, path, write, report);
     if (problem = CheckedBack(path, copy, offset); !problem.empty()) {
         m_fileSystem.Remove(copy);
+        RecordFailure(EILSEQ, report);
         AppendRecordedFailedLine(report, path, problem);
         return CorrectionOutcome::Failed;
     }
-    write.patches.push_back(PatchBetween(original, shifted));
-    Record(before, path, write, report);
     const FileStatus now = m_fileSystem.Lookup(path);
     error = now.found && now.identity == before ? m_fileSystem.Replace(copy, path) : EAGAIN;
     if (error != 0) {

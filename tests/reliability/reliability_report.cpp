@@ -14,6 +14,7 @@
 #include "report_support.h"
 #include "results_dlg.h"
 #include "undo_faults.h"
+#include "write_faults.h"
 
 #include <QApplication>
 #include <QTimerEvent>
@@ -450,5 +451,6 @@ int main(int argc, char** argv) {
         return folder / "not-a-folder" / "p.INI";
     });
     ReportUndoFaults();
+    ReportWriteFaults();
     return Failures() == 0 ? 0 : 1;
 }

@@ -6,10 +6,12 @@
 
 #include <QCoreApplication>
 #include <QTimerEvent>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace stampwright::reliability {
@@ -72,6 +74,27 @@ CliRun RunCli(const fs::path& work, const std::string& arguments, const std::str
                                 (work / "report.txt").string() + "' 2>/dev/null";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(work / "report.txt")};
+}
+
+void KillCliOnceBegun(const fs::path& list, const std::vector<std::string>& arguments,
+                      const std::function<bool()>& begun, std::chrono::milliseconds grace) {
+    std::vector<char*> argv{const_cast<char*>(g_cli.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        freopen(list.c_str(), "r", stdin);
+        freopen("/dev/null", "w", stdout);
+        execv(g_cli.c_str(), argv.data());
+        _exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!begun() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(grace);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
 }
 
 ReportText RunJobs(FileSystem& fileSystem, const std::string& list, const std::string& initials,

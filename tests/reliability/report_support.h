@@ -5,8 +5,11 @@
 #include "results_dlg.h"
 #include "run_services.h"
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 // What every case of the reliability report shares: its table row, scratch folders, runs of
 // the real command-line tool, of the engine and of a desktop results window.
@@ -53,6 +56,11 @@ const std::string& CliPath();
 
 // Runs the real command-line tool in `work` with `input` on standard input.
 CliRun RunCli(const fs::path& work, const std::string& arguments, const std::string& input);
+// Starts the tool with `arguments` on the paths listed in `list`, its report thrown away, and
+// kills it (SIGKILL) once `begun` says it has begun changing files, however long it takes to
+// start, and `grace` after that.
+void KillCliOnceBegun(const fs::path& list, const std::vector<std::string>& arguments,
+                      const std::function<bool()>& begun, std::chrono::milliseconds grace);
 
 // Runs jobs through the engine as a run of the desktop program or the CLI does, recording
 // them in `journal` when one is given.

@@ -7,12 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace stampwright::reliability {
@@ -54,19 +51,9 @@ void KilledThenUndone() {
     const std::vector<std::string> names = NamesIn(scene.photos);
     const Census before = TakeCensus(scene.photos);
     std::ofstream(scene.work.Path() / "list.txt") << ListOf(scene.photos);
-    const pid_t child = fork();
-    if (child == 0) {
-        freopen((scene.work.Path() / "list.txt").c_str(), "r", stdin);
-        freopen("/dev/null", "w", stdout);
-        execl(CliPath().c_str(), CliPath().c_str(), "--rename", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    // Killed once it has begun renaming, however long the program takes to start.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (CountRenamed(scene.photos) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    KillCliOnceBegun(
+        scene.work.Path() / "list.txt", {"--rename"},
+        [&] { return CountRenamed(scene.photos) > 0; }, std::chrono::milliseconds(0));
     const int renamed = CountRenamed(scene.photos);
     const CliRun undo = scene.Undo();
     const Census after = TakeCensus(scene.photos);
