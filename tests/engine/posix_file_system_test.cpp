@@ -64,6 +64,31 @@ TEST(PosixFileSystem, NeverReplacesAnExistingFileOnAnyPath) {
     }
 }
 
+// A new file (a photo's corrected copy) is whole, private and timed before it has a name, and
+// never takes the place of a file already there.
+TEST(PosixFileSystem, NewFilesAreNamedWholeAndNeverReplaceAnything) {
+    TempDir dir;
+    WriteFile(dir / "taken", "someone's", 1);
+    PosixFileSystem fs;
+    FileIdentity identity;
+
+    EXPECT_EQ(fs.WriteNewFile(dir / "taken", "copy", 1215876482, 5, identity), EEXIST);
+    EXPECT_EQ(ReadFile(dir / "taken"), "someone's");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"taken"}) << "nothing left behind";
+
+    ASSERT_EQ(fs.WriteNewFile(dir / "copy", "corrected", 1215876482, 5, identity), 0);
+    EXPECT_EQ(ReadFile(dir / "copy"), "corrected");
+    EXPECT_EQ(fs.Lookup(dir / "copy").identity, identity);
+    EXPECT_EQ(identity.size, 9u);
+    EXPECT_EQ(identity.modifiedSeconds, 1215876482);
+    struct stat status {};
+    ASSERT_EQ(::stat((dir / "copy").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(status.st_nlink, 1u);
+
+    EXPECT_EQ(fs.WriteNewFile(dir / "gone/copy", "x", 1, 0, identity), ENOENT);
+}
+
 TEST(PosixFileSystem, DirectoriesRenameWithoutHardLinks) {
     for (const SystemCalls& calls : {RealSystemCalls(), WithoutNoReplace(true)}) {
         TempDir dir;
