@@ -7,6 +7,7 @@
 #include "undo_journal.h"
 
 #include <QClipboard>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -427,6 +428,22 @@ private slots:
         QCOMPARE(m_window->focusWidget()->objectName(), QStringLiteral("subtractRadio"));
         QTest::keyClick(m_window->focusWidget(), Qt::Key_Tab);
         QCOMPARE(m_window->focusWidget()->objectName(), QStringLiteral("initialsEdit"));
+    }
+
+    // The rows added below the original controls fit the window, and no control covers
+    // another; a group box frames the controls inside it.
+    void noControlCoversAnother() {
+        QList<QWidget*> controls;
+        for (QWidget* child : m_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<QGroupBox*>(child) != nullptr || !child->isVisibleTo(m_window.get()))
+                continue;
+            QVERIFY2(m_window->rect().contains(child->geometry()), qPrintable(child->objectName()));
+            controls.append(child);
+        }
+        for (qsizetype i = 0; i < controls.size(); ++i)
+            for (qsizetype j = i + 1; j < controls.size(); ++j)
+                QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
+                         qPrintable(controls[i]->objectName() + " / " + controls[j]->objectName()));
     }
 
     void ctrlTabTypesATabInTheList() {
