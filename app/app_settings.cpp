@@ -16,6 +16,7 @@ constexpr std::string_view kInitialsKey = "CameraInitials";
 constexpr std::string_view kTimeSourceKey = "TimeSource";
 constexpr std::string_view kShootingTime = "shot";
 constexpr std::string_view kModificationTime = "file";
+constexpr std::string_view kWriteRecordedKey = "WriteRecorded";
 
 std::string ReadText(const std::filesystem::path& file) {
     std::error_code error;
@@ -52,6 +53,14 @@ bool ReplaceAtomically(const std::filesystem::path& file, const std::string& tex
     return false;
 }
 
+// A user who never made the choice keeps a profile of the two original keys.
+std::string WriteChoice(const std::string& text, std::string_view key, bool made,
+                        std::string_view yes, std::string_view no) {
+    if (!made && !ReadProfileValue(text, kProfileSection, key))
+        return text;
+    return WriteProfileValue(text, kProfileSection, key, made ? yes : no);
+}
+
 } // namespace
 
 std::filesystem::path ProfilePath(std::string_view programName, const char* configHome,
@@ -71,6 +80,7 @@ AppSettings LoadSettings(const std::filesystem::path& profile) {
     settings.cameraInitials = ReadProfileValue(text, kProfileSection, kInitialsKey).value_or("MV");
     settings.shootingTime =
         ReadProfileValue(text, kProfileSection, kTimeSourceKey) == kShootingTime;
+    settings.writeRecorded = ReadProfileValue(text, kProfileSection, kWriteRecordedKey) == "1";
     return settings;
 }
 
@@ -78,10 +88,9 @@ bool SaveSettings(const AppSettings& settings, const std::filesystem::path& prof
     std::string text = ReadText(profile);
     text = WriteProfileValue(text, kProfileSection, kDirectoryKey, settings.directory);
     text = WriteProfileValue(text, kProfileSection, kInitialsKey, settings.cameraInitials);
-    // A user who never checked the box keeps a profile of the two original keys.
-    if (settings.shootingTime || ReadProfileValue(text, kProfileSection, kTimeSourceKey))
-        text = WriteProfileValue(text, kProfileSection, kTimeSourceKey,
-                                 settings.shootingTime ? kShootingTime : kModificationTime);
+    text =
+        WriteChoice(text, kTimeSourceKey, settings.shootingTime, kShootingTime, kModificationTime);
+    text = WriteChoice(text, kWriteRecordedKey, settings.writeRecorded, "1", "0");
     return ReplaceAtomically(profile, text);
 }
 

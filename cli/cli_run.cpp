@@ -1,6 +1,7 @@
 #include "cli_run.h"
 
 #include "clock_shift.h"
+#include "corrected_jobs.h"
 #include "error_text.h"
 #include "job_processor.h"
 #include "list_cutting.h"
@@ -166,28 +167,6 @@ private:
     std::string m_to;
 };
 
-// --write-recorded: each file's recorded times corrected. With --rename its new name is
-// composed from the times it recorded before, and it is renamed once corrected, so that a
-// take-back puts the name back first and then the times.
-class CorrectionStep {
-public:
-    CorrectionStep(RecordedTimeCorrection& correction, JobProcessor* renaming)
-        : m_correction(correction), m_renaming(renaming) {}
-
-    bool operator()(const RenameJob& job, ReportText& report) {
-        if (m_renaming != nullptr && !m_renaming->Compose(job, report))
-            return false;
-        const bool corrected = m_correction.Process(job, report) == CorrectionOutcome::Written;
-        if (m_renaming == nullptr)
-            return corrected;
-        return m_renaming->RenameComposed(job, report) == JobOutcome::Renamed && corrected;
-    }
-
-private:
-    RecordedTimeCorrection& m_correction;
-    JobProcessor* m_renaming;
-};
-
 } // namespace
 
 int RunCli(const CliOptions& options, const CliStreams& streams, const CliServices& services) {
@@ -236,8 +215,10 @@ int RunCli(const CliOptions& options, const CliStreams& streams, const CliServic
         correction.emplace(services.fileSystem, *services.recordedTimeWriter,
                            services.recordedTimes);
         correction->UseJournal(journal.get());
-        step =
-            CorrectionStep(*correction, options.mode == RunMode::RenameNow ? &processor : nullptr);
+        JobProcessor* renaming = options.mode == RunMode::RenameNow ? &processor : nullptr;
+        step = [&correction, renaming](const RenameJob& job, ReportText& report) {
+            return CorrectJob(*correction, renaming, job, report);
+        };
     }
     const std::string runFolder = CurrentFolder();
     NameClashes clashes(runFolder, ForEachName);

@@ -74,20 +74,40 @@ CorrectionOutcome RecordedTimeCorrection::Process(const RenameJob& job, ReportTe
         AppendSkippingLine(report, path);
         return CorrectionOutcome::Skipped;
     }
+    WriteWay way = WriteWay::None;
+    if (const CorrectionOutcome told = WayOfFile(path, way, report);
+        told != CorrectionOutcome::Written)
+        return told;
+    return way == WriteWay::WholePhoto ? WritePhoto(path, status.identity, job.offset, report)
+                                       : PatchMovie(path, status.identity, job.offset, report);
+}
+
+// A photo can be told to be correctable only by rewriting it, so a preview promises only
+// what its format allows; a movie's patches are cheap to plan, so a damaged one is named.
+CorrectionOutcome RecordedTimeCorrection::Foresee(const RenameJob& job, ReportText& report) {
+    const FileStatus status = m_fileSystem.Lookup(job.path);
+    if (!status.found)
+        return CorrectionOutcome::Skipped;
+    WriteWay way = WriteWay::None;
+    CorrectionOutcome outcome = WayOfFile(job.path, way, report);
+    if (outcome == CorrectionOutcome::Written && way == WriteWay::MovieHeaders)
+        MoviePatches(job.path, status.identity.size, job.offset, outcome, report);
+    if (outcome == CorrectionOutcome::Written)
+        AppendRecordedForeseenLine(report, job.path);
+    return outcome;
+}
+
+CorrectionOutcome RecordedTimeCorrection::WayOfFile(const std::string& path, WriteWay& way,
+                                                    ReportText& report) {
     std::string head;
     if (const int error = m_fileSystem.ReadPart(path, 0, kHeadBytes, head); error != 0) {
         AppendRecordedFailedLine(report, path, ErrorWhy(error));
         return CorrectionOutcome::Failed;
     }
     std::string why;
-    switch (m_writer.WayOf(head, why)) {
-    case WriteWay::WholePhoto:
-        return WritePhoto(path, status.identity, job.offset, report);
-    case WriteWay::MovieHeaders:
-        return PatchMovie(path, status.identity, job.offset, report);
-    case WriteWay::None:
-        break;
-    }
+    way = m_writer.WayOf(head, why);
+    if (way != WriteWay::None)
+        return CorrectionOutcome::Written;
     AppendRecordedNotWritableLine(report, path, why);
     return CorrectionOutcome::NotWritable;
 }
@@ -153,9 +173,10 @@ std::string RecordedTimeCorrection::CheckedBack(const std::string& path, const s
     return {};
 }
 
-CorrectionOutcome RecordedTimeCorrection::PatchMovie(const std::string& path,
-                                                     const FileIdentity& before,
-                                                     std::int32_t offset, ReportText& report) {
+std::vector<BytePatch> RecordedTimeCorrection::MoviePatches(const std::string& path,
+                                                            std::uint64_t size, std::int32_t offset,
+                                                            CorrectionOutcome& outcome,
+                                                            ReportText& report) {
     std::string problem;
     int readError = 0;
     const RecordedTimeWriter::ReadAt read = [&](std::uint64_t at, std::size_t length,
@@ -163,14 +184,24 @@ CorrectionOutcome RecordedTimeCorrection::PatchMovie(const std::string& path,
         readError = m_fileSystem.ReadPart(path, at, length, bytes);
         return readError == 0 && bytes.size() == length;
     };
-    RecordedWrite write{before, m_writer.PlanMovie(read, before.size, offset, problem)};
-    if (write.patches.empty()) {
-        if (readError != 0)
-            AppendRecordedFailedLine(report, path, ErrorWhy(readError));
-        else
-            AppendRecordedNotWritableLine(report, path, problem);
-        return readError != 0 ? CorrectionOutcome::Failed : CorrectionOutcome::NotWritable;
-    }
+    std::vector<BytePatch> patches = m_writer.PlanMovie(read, size, offset, problem);
+    if (!patches.empty())
+        return patches;
+    if (readError != 0)
+        AppendRecordedFailedLine(report, path, ErrorWhy(readError));
+    else
+        AppendRecordedNotWritableLine(report, path, problem);
+    outcome = readError != 0 ? CorrectionOutcome::Failed : CorrectionOutcome::NotWritable;
+    return patches;
+}
+
+CorrectionOutcome RecordedTimeCorrection::PatchMovie(const std::string& path,
+                                                     const FileIdentity& before,
+                                                     std::int32_t offset, ReportText& report) {
+    CorrectionOutcome outcome = CorrectionOutcome::Written;
+    RecordedWrite write{before, MoviePatches(path, before.size, offset, outcome, report)};
+    if (write.patches.empty())
+        return outcome;
     Record(before, path, write, report);
     const int error = m_fileSystem.PatchInPlace(path, write.patches, before.modifiedSeconds,
                                                 before.modifiedNanoseconds);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace stampwright {
 
@@ -30,8 +31,19 @@ public:
     void UseJournal(UndoJournal* journal) { m_journal = journal; }
 
     CorrectionOutcome Process(const RenameJob& job, ReportText& report);
+    // What Process would do, for a preview: changes nothing, and appends a line for a file
+    // it would correct as well as for one it could not. Nothing for a file that is not there
+    // (Skipped): the preview's own lines say so.
+    CorrectionOutcome Foresee(const RenameJob& job, ReportText& report);
 
 private:
+    // How the file is written (Written), or else the outcome, its line appended.
+    CorrectionOutcome WayOfFile(const std::string& path, WriteWay& way, ReportText& report);
+    // The patches that move a movie's header dates; none when it cannot be written, its line
+    // appended and `outcome` saying why.
+    std::vector<BytePatch> MoviePatches(const std::string& path, std::uint64_t size,
+                                        std::int32_t offset, CorrectionOutcome& outcome,
+                                        ReportText& report);
     CorrectionOutcome WritePhoto(const std::string& path, const FileIdentity& before,
                                  std::int32_t offset, ReportText& report);
     CorrectionOutcome PatchMovie(const std::string& path, const FileIdentity& before,

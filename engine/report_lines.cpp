@@ -129,4 +129,15 @@ void AppendRecordedFailedLine(ReportText& report, std::string_view path, std::st
     report.append("; the file is left as it is.\r\n");
 }
 
+void AppendRecordedForeseenLine(ReportText& report, std::string_view path) {
+    report.append("REM Renaming also corrects the times recorded in ");
+    AppendQuoted(report, path);
+    report.append(".\r\n");
+}
+
+void AppendNothingToCorrectLine(ReportText& report) {
+    report.append("REM The time change is zero: there is nothing to correct inside the files, "
+                  "so they are only renamed.\r\n");
+}
+
 } // namespace stampwright

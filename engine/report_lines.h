@@ -38,5 +38,10 @@ void AppendRecordedPutBackLine(ReportText& report, std::string_view path);
 void AppendRecordedNotWritableLine(ReportText& report, std::string_view path, std::string_view why);
 // Writing was tried and failed; the file stays as it was.
 void AppendRecordedFailedLine(ReportText& report, std::string_view path, std::string_view why);
+// In a preview, for a file whose times renaming would correct too.
+void AppendRecordedForeseenLine(ReportText& report, std::string_view path);
+// Once, after the header, when a run asked to correct the times inside the files has no time
+// change to correct them by.
+void AppendNothingToCorrectLine(ReportText& report);
 
 } // namespace stampwright

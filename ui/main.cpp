@@ -5,6 +5,7 @@
 #include "posix_file_system.h"
 #include "preview_images.h"
 #include "program_options.h"
+#include "recorded_time_writing.h"
 #include "run_services.h"
 #include "stamp_app.h"
 #include "stamp_dlg.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     services.recordedTimes = &recordedTimes;
     EmbeddedPreviewReader previews;
     services.previews = &previews;
+    MetadataWriter recordedTimeWriter;
+    services.recordedTimeWriter = &recordedTimeWriter;
     CStampApp app(name, ProfilePath(name, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
     app.Run([&services, &opened](AppSettings& settings) {
         CStampDlg mainWindow(settings, services);

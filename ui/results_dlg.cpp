@@ -2,6 +2,7 @@
 
 #include "about_box.h"
 #include "cancel_keys.h"
+#include "corrected_jobs.h"
 #include "dialog_units.h"
 #include "list_cutting.h"
 #include "placement.h"
@@ -60,6 +61,13 @@ void CResultsDlg::UseRecordedTimes(RecordedTimeReader* reader, std::string_view 
     m_recordedTimes = reader;
     m_processor.UseRecordedTimes(reader, false);
     ForEachListEntry(listText, [reader](std::string_view path) { reader->WillRead(path); });
+}
+
+// Photos are checked back through the run's reader, the isolated one of the program.
+void CResultsDlg::UseCorrection(RecordedTimeWriter& writer) {
+    m_correction = std::make_unique<RecordedTimeCorrection>(*m_services.fileSystem, writer,
+                                                            m_services.recordedTimes);
+    m_correction->UseJournal(m_journal.get());
 }
 
 void CResultsDlg::showEvent(QShowEvent* event) {
@@ -134,8 +142,12 @@ bool CResultsDlg::NextJobReady() {
 void CResultsDlg::ProcessNextJob() {
     if (m_takeBack != nullptr)
         m_takeBack->Step(*m_services.fileSystem, m_report);
-    else
+    else if (m_correction == nullptr)
         m_processor.Process(TakeJob(m_queue), m_report);
+    else if (m_mode == RunMode::Batch)
+        PreviewCorrectedJob(*m_correction, m_processor, TakeJob(m_queue), m_report);
+    else
+        CorrectJob(*m_correction, &m_processor, TakeJob(m_queue), m_report);
     ++m_processed;
 }
 

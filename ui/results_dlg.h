@@ -3,6 +3,7 @@
 #include "job_processor.h"
 #include "job_queue.h"
 #include "recorded_runs.h"
+#include "recorded_time_correction.h"
 #include "run_services.h"
 #include "undo_journal.h"
 
@@ -35,6 +36,10 @@ public:
     // ahead; a timer event takes a job only once its file's time is ready, so the window
     // never waits on a file.
     void UseRecordedTimes(RecordedTimeReader* reader, std::string_view listText);
+    // The run corrects the times recorded inside the files too, by each job's offset, as one
+    // recorded run with its renames (call after UseJournal); a preview says for each file
+    // whether renaming would.
+    void UseCorrection(RecordedTimeWriter& writer);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -64,6 +69,7 @@ private:
     std::unique_ptr<UndoJournal> m_journal;
     JobProcessor m_processor;
     std::unique_ptr<RunTakeBack> m_takeBack;
+    std::unique_ptr<RecordedTimeCorrection> m_correction;
     RecordedTimeReader* m_recordedTimes = nullptr;
     QPlainTextEdit* m_reportEdit = nullptr;
     std::size_t m_shownBytes = 0; // how much of the report the box shows

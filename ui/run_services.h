@@ -3,6 +3,7 @@
 #include "file_system.h"
 #include "preview_image.h"
 #include "recorded_time.h"
+#include "recorded_time_writer.h"
 #include "time_stamp.h"
 
 #include <cstdint>
@@ -23,6 +24,8 @@ struct RunServices {
     RecordedTimeReader* recordedTimes = nullptr;
     // Preview pictures inside raw and HEIC photos, for the clock photo window.
     PreviewReader* previews = nullptr;
+    // Writes the corrected times inside the files; without one, the window corrects none.
+    RecordedTimeWriter* recordedTimeWriter = nullptr;
 };
 
 RunServices SystemRunServices();

@@ -17,6 +17,7 @@
 #include "placement.h"
 #include "recent_runs_dlg.h"
 #include "recorded_time.h"
+#include "report_lines.h"
 #include "results_dlg.h"
 #include "results_header.h"
 #include "time_change.h"
@@ -96,11 +97,21 @@ bool IsKey(const QEvent& event, Qt::Key key, Qt::KeyboardModifier modifier) {
     return press.key() == key && press.modifiers().testFlag(modifier);
 }
 
+// A zero time change leaves nothing to correct; rewriting every photo for it would only put
+// the files at risk.
+void CorrectInsideFiles(CResultsDlg& results, RecordedTimeWriter& writer, std::int32_t offset) {
+    if (offset == 0)
+        AppendNothingToCorrectLine(results.Report());
+    else
+        results.UseCorrection(writer);
+}
+
 } // namespace
 
 CStampDlg::CStampDlg(AppSettings& settings, const RunServices& services, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_services(services),
-      m_initials(settings.cameraInitials), m_shootingTime(settings.shootingTime) {
+      m_initials(settings.cameraInitials), m_shootingTime(settings.shootingTime),
+      m_writeRecorded(settings.writeRecorded) {
     setWindowTitle(QStringLiteral("Stampwright"));
     setWindowIcon(AppIcon());
     CreateControls();
@@ -110,8 +121,8 @@ CStampDlg::CStampDlg(AppSettings& settings, const RunServices& services, QWidget
 }
 
 void CStampDlg::CreateControls() {
-    // One row more than the original window, for the camera clock.
-    const DialogBaseUnits base = SetUpFixedDialog(*this, 392, 280);
+    // Two rows more than the original window, for the camera clock.
+    const DialogBaseUnits base = SetUpFixedDialog(*this, 392, 295);
 
     Place(new QGroupBox(QStringLiteral("List of Files to Process"), this), base, "listGroup", 7, 7,
           320, 200);
@@ -154,13 +165,18 @@ void CStampDlg::CreateControls() {
     m_helpButton = Button(this, base, "helpButton", "Help", 335, 73, 50);
     m_undoButton = Button(this, base, "undoButton", "&Undo...", 335, 95, 50);
 
-    Place(new QGroupBox(QStringLiteral("Camera Clock"), this), base, "clockGroup", 7, 245, 378, 28);
+    Place(new QGroupBox(QStringLiteral("Camera Clock"), this), base, "clockGroup", 7, 245, 378, 43);
     m_shootingTimeCheck =
         Place(new QCheckBox(QStringLiteral("Use the &shooting time recorded in each file"), this),
               base, "shootingTimeCheck", 15, 256, 190, 12);
     m_daysEdit = NumberBox(this, base, "daysEdit", 233, 256, 28);
     FieldLabel(*m_daysEdit, base, "&Days:", 211, 256, 22);
     m_clockPhotoButton = Button(this, base, "clockPhotoButton", "&Clock Photo...", 300, 255, 78);
+    m_writeRecordedCheck =
+        Place(new QCheckBox(QStringLiteral("Also correct the time &inside the files"), this), base,
+              "writeRecordedCheck", 15, 271, 190, 12);
+    m_writeRecordedCheck->setAccessibleName(
+        QStringLiteral("Also correct the time inside the files"));
 
     const QList<QWidget*> tabOrder = {
         m_listEdit,         m_browseButton, m_appendButton,  m_hoursEdit,         m_minutesEdit,
@@ -169,6 +185,7 @@ void CStampDlg::CreateControls() {
         m_clockPhotoButton, m_undoButton};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    setTabOrder(tabOrder.back(), m_writeRecordedCheck);
 }
 
 void CStampDlg::ConnectCommands() {
@@ -232,6 +249,7 @@ bool CStampDlg::ReadFields() {
     m_direction = m_subtractRadio->isChecked() ? kSubtract : m_addRadio->isChecked() ? kAdd : -1;
     m_initials = m_initialsEdit->text().toStdString();
     m_shootingTime = m_shootingTimeCheck->isChecked();
+    m_writeRecorded = m_writeRecordedCheck->isChecked();
     return ReadNumber(m_daysEdit, 0, kMaxDays, m_days);
 }
 
@@ -245,6 +263,7 @@ void CStampDlg::WriteFields() {
     m_initialsEdit->setText(QString::fromStdString(m_initials));
     m_shootingTimeCheck->setChecked(m_shootingTime);
     m_daysEdit->setText(QString::number(m_days));
+    m_writeRecordedCheck->setChecked(m_writeRecorded);
 }
 
 void CStampDlg::ConfirmAndRename() {
@@ -263,12 +282,15 @@ void CStampDlg::StartRun(RunMode mode) {
         return;
     m_settings.cameraInitials = m_initials;
     m_settings.shootingTime = m_shootingTime;
+    m_settings.writeRecorded = m_writeRecorded;
     const std::int32_t offset = ComputeOffset(m_days, m_hours, m_minutes, m_seconds, m_direction);
     CResultsDlg results(mode, m_services, m_refreshTiming, this);
     const TimeValue now = m_services.now();
     AppendResultsHeader(results.Report(), mode, now);
     if (mode == RunMode::RenameNow)
         results.UseJournal(OpenRunJournal(m_services.journalFolder, now, results.Report()));
+    if (m_writeRecorded && m_services.recordedTimeWriter != nullptr)
+        CorrectInsideFiles(results, *m_services.recordedTimeWriter, offset);
     QueueJobsFromList(m_listText, m_initials, offset, results.Queue());
     if (m_shootingTime && m_services.recordedTimes != nullptr)
         results.UseRecordedTimes(m_services.recordedTimes, m_listText);

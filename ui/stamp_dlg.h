@@ -64,6 +64,7 @@ private:
     std::string m_initials;
     bool m_shootingTime = false;
     std::int32_t m_days = 0;
+    bool m_writeRecorded = false;
 
     FileListEdit* m_listEdit = nullptr;
     QPushButton* m_browseButton = nullptr;
@@ -82,6 +83,7 @@ private:
     QLineEdit* m_daysEdit = nullptr;
     QPushButton* m_clockPhotoButton = nullptr;
     QPushButton* m_undoButton = nullptr;
+    QCheckBox* m_writeRecordedCheck = nullptr;
 };
 
 } // namespace stampwright

@@ -49,19 +49,27 @@ TEST(AppSettings, WhatOneUseLeavesIsWhatTheNextStartsWith) {
     }
 }
 
-TEST(AppSettings, TheTimeSourceIsAThirdKeyWrittenOnceChosen) {
+// The time source and the correction inside the files are keys of their own, each written
+// once it was first chosen and then kept, whichever way it goes.
+TEST(AppSettings, TheProgramsOwnChoicesAreKeysWrittenOnceChosen) {
     TempDir dir;
     const auto profile = dir.Path() / "stampwright.INI";
     struct Step {
         const char* before; // the profile as the last use left it, or null for none
         bool shootingTime;  // as this use leaves it
+        bool writeRecorded;
         const char* after;
     };
     const Step steps[] = {
-        {nullptr, false, "[StampwrightDefaults]\nDirectory=\nCameraInitials=MV\n"},
-        {nullptr, true, "[StampwrightDefaults]\nDirectory=\nCameraInitials=MV\nTimeSource=shot\n"},
-        {"[StampwrightDefaults]\nTimeSource=shot\nCameraInitials=AB\n", false,
+        {nullptr, false, false, "[StampwrightDefaults]\nDirectory=\nCameraInitials=MV\n"},
+        {nullptr, true, false,
+         "[StampwrightDefaults]\nDirectory=\nCameraInitials=MV\nTimeSource=shot\n"},
+        {"[StampwrightDefaults]\nTimeSource=shot\nCameraInitials=AB\n", false, false,
          "[StampwrightDefaults]\nTimeSource=file\nCameraInitials=MV\nDirectory=\n"},
+        {nullptr, false, true,
+         "[StampwrightDefaults]\nDirectory=\nCameraInitials=MV\nWriteRecorded=1\n"},
+        {"[StampwrightDefaults]\nWriteRecorded=1\n", false, false,
+         "[StampwrightDefaults]\nWriteRecorded=0\nDirectory=\nCameraInitials=MV\n"},
     };
     for (const Step& step : steps) {
         std::filesystem::remove(profile);
@@ -71,9 +79,11 @@ TEST(AppSettings, TheTimeSourceIsAThirdKeyWrittenOnceChosen) {
         app.Run([&](AppSettings& settings) {
             settings.cameraInitials = "MV";
             settings.shootingTime = step.shootingTime;
+            settings.writeRecorded = step.writeRecorded;
         });
         EXPECT_EQ(ReadFile(profile), step.after);
         EXPECT_EQ(LoadSettings(profile).shootingTime, step.shootingTime);
+        EXPECT_EQ(LoadSettings(profile).writeRecorded, step.writeRecorded);
     }
 }
 

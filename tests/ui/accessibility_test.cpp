@@ -73,6 +73,8 @@ private slots:
                                      << "Clock Photo...";
         QTest::newRow("undo") << "undoButton"
                               << "Undo...";
+        QTest::newRow("correction") << "writeRecordedCheck"
+                                    << "Also correct the time inside the files";
     }
 
     void mainWindowControlsCarryTheirVisibleNames() {

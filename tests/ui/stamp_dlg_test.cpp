@@ -7,6 +7,7 @@
 #include "undo_journal.h"
 
 #include <QClipboard>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -408,18 +409,18 @@ private slots:
 
     void tabVisitsTheTabStopsInLayoutOrder() {
         QStringList visited;
-        for (int i = 0; i < 16; ++i) {
+        for (int i = 0; i < 17; ++i) {
             QTest::keyClick(m_window->focusWidget(), Qt::Key_Tab);
             visited.append(m_window->focusWidget()->objectName());
         }
         // The camera clock's controls come after the original ones.
-        QCOMPARE(visited,
-                 (QStringList{"browseButton", "appendButton", "hoursEdit", "minutesEdit",
-                              "secondsEdit", "addRadio", "initialsEdit", "previewButton",
-                              "renameButton", "quitButton", "helpButton", "shootingTimeCheck",
-                              "daysEdit", "clockPhotoButton", "undoButton", "listEdit"}));
+        QCOMPARE(visited, (QStringList{"browseButton", "appendButton", "hoursEdit", "minutesEdit",
+                                       "secondsEdit", "addRadio", "initialsEdit", "previewButton",
+                                       "renameButton", "quitButton", "helpButton",
+                                       "shootingTimeCheck", "daysEdit", "clockPhotoButton",
+                                       "undoButton", "writeRecordedCheck", "listEdit"}));
         QTest::keyClick(m_window->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-        QCOMPARE(m_window->focusWidget()->objectName(), QStringLiteral("undoButton"));
+        QCOMPARE(m_window->focusWidget()->objectName(), QStringLiteral("writeRecordedCheck"));
 
         Child<QRadioButton>(*m_window, "subtractRadio")->setChecked(true);
         Child<QLineEdit>(*m_window, "secondsEdit")->setFocus();
@@ -427,6 +428,22 @@ private slots:
         QCOMPARE(m_window->focusWidget()->objectName(), QStringLiteral("subtractRadio"));
         QTest::keyClick(m_window->focusWidget(), Qt::Key_Tab);
         QCOMPARE(m_window->focusWidget()->objectName(), QStringLiteral("initialsEdit"));
+    }
+
+    // The rows added below the original controls fit the window, and no control covers
+    // another; a group box frames the controls inside it.
+    void noControlCoversAnother() {
+        QList<QWidget*> controls;
+        for (QWidget* child : m_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<QGroupBox*>(child) != nullptr || !child->isVisibleTo(m_window.get()))
+                continue;
+            QVERIFY2(m_window->rect().contains(child->geometry()), qPrintable(child->objectName()));
+            controls.append(child);
+        }
+        for (qsizetype i = 0; i < controls.size(); ++i)
+            for (qsizetype j = i + 1; j < controls.size(); ++j)
+                QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
+                         qPrintable(controls[i]->objectName() + " / " + controls[j]->objectName()));
     }
 
     void ctrlTabTypesATabInTheList() {
