@@ -236,14 +236,16 @@ TEST_F(WriteRecordedTest, HostileOrUnwritableFilesAreLeftByteForByte) {
         WriteFile(m_dir / name, content, kModified);
         arguments.push_back(name);
     }
-    // A preview names them too, changing nothing (checked below): only the damaged photo is
+    // A preview names them too, changing nothing (checked below): only the damaged photos are
     // promised a correction, as only rewriting a photo tells.
     MetadataWriter writer;
     RecordedTimeCorrection correction(m_files, writer, &m_reader);
     for (const auto& [name, content] : files) {
         ReportText report;
         const CorrectionOutcome foreseen = correction.Foresee({m_dir / name, "MV", 3600}, report);
-        EXPECT_EQ(foreseen == CorrectionOutcome::Written, name == "damaged.jpg") << name;
+        EXPECT_EQ(foreseen == CorrectionOutcome::Written,
+                  name == "damaged.jpg" || name == "damaged.nef")
+            << name;
         EXPECT_NE(report.find("times recorded in \"" + (m_dir / name) + "\""), std::string::npos)
             << name << "\n"
             << report;
