@@ -23,6 +23,9 @@ struct RunServices {
     RecordedTimeReader* recordedTimes = nullptr;
     // Preview pictures inside raw and HEIC photos, for the clock photo window.
     PreviewReader* previews = nullptr;
+    // The command-line tool, which the window of an event's cameras starts to read the
+    // cameras and find their time changes, off the window's thread; empty: not found.
+    std::string cliProgram;
 };
 
 RunServices SystemRunServices();

@@ -8,6 +8,7 @@
 #include "clock_picture.h"
 #include "dialog_units.h"
 #include "digit_typing.h"
+#include "event_cameras_dlg.h"
 #include "file_chooser.h"
 #include "file_list_edit.h"
 #include "integer_field.h"
@@ -110,8 +111,8 @@ CStampDlg::CStampDlg(AppSettings& settings, const RunServices& services, QWidget
 }
 
 void CStampDlg::CreateControls() {
-    // One row more than the original window, for the camera clock.
-    const DialogBaseUnits base = SetUpFixedDialog(*this, 392, 280);
+    // Two rows more than the original window: the camera clock, and the cameras at one event.
+    const DialogBaseUnits base = SetUpFixedDialog(*this, 392, 298);
 
     Place(new QGroupBox(QStringLiteral("List of Files to Process"), this), base, "listGroup", 7, 7,
           320, 200);
@@ -161,12 +162,13 @@ void CStampDlg::CreateControls() {
     m_daysEdit = NumberBox(this, base, "daysEdit", 233, 256, 28);
     FieldLabel(*m_daysEdit, base, "&Days:", 211, 256, 22);
     m_clockPhotoButton = Button(this, base, "clockPhotoButton", "&Clock Photo...", 300, 255, 78);
+    m_matchButton = Button(this, base, "matchButton", "&Match Cameras...", 300, 278, 85);
 
     const QList<QWidget*> tabOrder = {
         m_listEdit,         m_browseButton, m_appendButton,  m_hoursEdit,         m_minutesEdit,
         m_secondsEdit,      m_addRadio,     m_subtractRadio, m_initialsEdit,      m_previewButton,
         m_renameButton,     m_quitButton,   m_helpButton,    m_shootingTimeCheck, m_daysEdit,
-        m_clockPhotoButton, m_undoButton};
+        m_clockPhotoButton, m_undoButton,   m_matchButton};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
@@ -180,6 +182,7 @@ void CStampDlg::ConnectCommands() {
     connect(m_clockPhotoButton, &QPushButton::clicked, this, &CStampDlg::TimeChangeFromClockPhoto);
     connect(m_listEdit, &FileListEdit::filesDropped, this, &CStampDlg::AddDroppedFiles);
     connect(m_undoButton, &QPushButton::clicked, this, &CStampDlg::ShowRecentRuns);
+    connect(m_matchButton, &QPushButton::clicked, this, &CStampDlg::MatchCameras);
     connect(m_helpButton, &QPushButton::clicked, this, [this] { ShowAboutBox(this); });
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { ShowAboutBox(this); });
@@ -278,6 +281,12 @@ void CStampDlg::StartRun(RunMode mode) {
 void CStampDlg::ShowRecentRuns() {
     CRecentRunsDlg runs(m_services, m_refreshTiming, this);
     RunModal(runs);
+}
+
+// The event's reference camera starts with the initials typed here.
+void CStampDlg::MatchCameras() {
+    CEventCamerasDlg cameras(m_settings, m_services, m_refreshTiming, m_initialsEdit->text(), this);
+    RunModal(cameras);
 }
 
 void CStampDlg::AddFilesFromChooser(bool append) {

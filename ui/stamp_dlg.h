@@ -50,6 +50,7 @@ private:
     void ConfirmAndRename();
     void TimeChangeFromClockPhoto();
     void ShowRecentRuns();
+    void MatchCameras();
     void ShowTimeChange(const TimeChangeFields& change);
 
     AppSettings& m_settings;
@@ -82,6 +83,7 @@ private:
     QLineEdit* m_daysEdit = nullptr;
     QPushButton* m_clockPhotoButton = nullptr;
     QPushButton* m_undoButton = nullptr;
+    QPushButton* m_matchButton = nullptr;
 };
 
 } // namespace stampwright

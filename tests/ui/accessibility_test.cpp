@@ -1,4 +1,5 @@
 #include "about_box.h"
+#include "event_cameras_dlg.h"
 #include "recent_runs_dlg.h"
 #include "results_dlg.h"
 #include "stamp_dlg.h"
@@ -73,6 +74,8 @@ private slots:
                                      << "Clock Photo...";
         QTest::newRow("undo") << "undoButton"
                               << "Undo...";
+        QTest::newRow("match cameras") << "matchButton"
+                                       << "Match Cameras...";
     }
 
     void mainWindowControlsCarryTheirVisibleNames() {
@@ -94,6 +97,8 @@ private slots:
         CheckEveryControlIsNamed(about);
         CRecentRunsDlg runs(m_clocks.Services(), timing);
         CheckEveryControlIsNamed(runs);
+        CEventCamerasDlg cameras(m_settings, m_clocks.Services(), timing, QStringLiteral("AB"));
+        CheckEveryControlIsNamed(cameras);
     }
 };
 
