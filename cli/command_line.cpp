@@ -212,9 +212,9 @@ std::string MatchClash(CliOptions& options, const Given& given) {
         return "--match-clocks reads the folders' shooting times and finds each camera's "
                "--shift, and with --rename renames every camera's files by them; " +
                std::string(kMatchUsage);
-    if (given.forWindow && (rename || given.evidence))
+    if (given.forWindow && rename)
         return "--for-window tells the desktop program the cameras and their time changes: "
-               "give it without --rename and --evidence; " +
+               "give it without --rename; " +
                std::string(kMatchUsage);
     if (rename && !given.initials)
         return "--match-clocks --rename needs each camera's initials, in camera order, as "

@@ -17,6 +17,7 @@ namespace stampwright::cli {
 //   file PATH                          each of the camera's files, after its camera line
 //   answer NUMBER SHIFT MOMENTS SPREAD REASON   for each camera after the reference; SHIFT is
 //                                               empty when unknown, REASON then says why
+//   evidence NUMBER PATH   with --evidence, each picture of a camera's moments drawn
 std::string WindowField(std::string_view text);
 void PrintCameraLines(std::FILE* output, const std::vector<EventCamera>& cameras);
 void PrintAnswerLines(std::FILE* output, const std::vector<ClockAnswer>& answers);

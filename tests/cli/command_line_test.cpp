@@ -237,7 +237,7 @@ TEST(CommandLine, MistakesGiveOneLineSayingWhatIsWrong) {
         {{"--for-window", "find", "A"}, "--for-window goes with --match-clocks"},
         {{"--match-clocks", "--for-window", "all", "A"}, "write --for-window cameras or"},
         {{"--match-clocks", "--rename", "--initials", "A,B", "--for-window=find", "A", "B"},
-         "without --rename and --evidence"},
+         "give it without --rename"},
     };
     for (const Row& row : rows) {
         const ParsedCommandLine parsed = Parse(row.arguments);
