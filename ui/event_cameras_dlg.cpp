@@ -1,6 +1,7 @@
 #include "event_cameras_dlg.h"
 
 #include "dialog_units.h"
+#include "evidence_dlg.h"
 #include "file_chooser.h"
 #include "message_box.h"
 #include "modal_run.h"
@@ -64,6 +65,9 @@ CEventCamerasDlg::CEventCamerasDlg(AppSettings& settings, const RunServices& ser
             [this](const FoundCamera& camera) { m_found.push_back(camera); });
     connect(&m_finder, &EventFinder::answerFound, this,
             [this](const FoundAnswer& answer) { m_answers.push_back(answer); });
+    connect(
+        &m_finder, &EventFinder::evidenceDrawn, this,
+        [this](int number, const QString& picture) { m_pictures.emplace_back(number, picture); });
     connect(&m_finder, &EventFinder::progressed, this, &CEventCamerasDlg::Progressed);
     connect(&m_finder, &EventFinder::finished, this, &CEventCamerasDlg::Finished);
     UpdateButtons();
@@ -111,10 +115,11 @@ void CEventCamerasDlg::CreateControls() {
     m_referenceButton = AddButton("referenceButton", "Make &Reference");
     m_findButton = AddButton("findButton", "&Find Time Changes");
     m_stopButton = AddButton("stopButton", "&Stop");
+    m_evidenceButton = AddButton("evidenceButton", "Show &Evidence...");
     m_renameButton = AddButton("renameAllButton", "Re&name All");
     m_closeButton = AddButton("closeButton", "Close");
     for (QPushButton* button : {m_addButton, m_removeButton, m_referenceButton, m_findButton,
-                                m_stopButton, m_renameButton, m_closeButton}) {
+                                m_stopButton, m_evidenceButton, m_renameButton, m_closeButton}) {
         button->setMinimumWidth(DluSize(base, 70, 14).width());
         buttons->addWidget(button);
     }
@@ -126,6 +131,7 @@ void CEventCamerasDlg::CreateControls() {
     connect(m_referenceButton, &QPushButton::clicked, this, &CEventCamerasDlg::MakeReference);
     connect(m_findButton, &QPushButton::clicked, this, &CEventCamerasDlg::FindTimeChanges);
     connect(m_stopButton, &QPushButton::clicked, this, &CEventCamerasDlg::Stop);
+    connect(m_evidenceButton, &QPushButton::clicked, this, &CEventCamerasDlg::ShowEvidence);
     connect(m_renameButton, &QPushButton::clicked, this, &CEventCamerasDlg::RenameAll);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_table, &QTableWidget::itemChanged, this, &CEventCamerasDlg::CellEdited);
@@ -218,10 +224,14 @@ void CEventCamerasDlg::StartTask(EventFinder::Task task, const QStringList& fold
     m_askedFolders = folders;
     m_found.clear();
     m_answers.clear();
+    m_pictures.clear();
     m_stage = 0;
     m_stageWhat.clear();
     m_progress->setRange(0, 0);
-    m_finder.Start(task, folders);
+    m_finder.Start(task, folders,
+                   task == EventFinder::Task::Find && m_evidenceFolder.isValid()
+                       ? m_evidenceFolder.path()
+                       : QString());
     UpdateButtons();
 }
 
@@ -308,12 +318,17 @@ void CEventCamerasDlg::TakeAnswers() {
             continue;
         CameraRow& row = m_rows[static_cast<std::size_t>(answer.number)];
         if (answer.shift.isEmpty()) {
-            row.timeChange = kUnknown;
-            row.evidence = QStringLiteral("unknown (%1)").arg(answer.reason);
+            row = {row.camera, row.initials, kUnknown,
+                   QStringLiteral("unknown (%1)").arg(answer.reason)};
             continue;
         }
         ++found;
+        row.found = true;
         row.timeChange = answer.shift;
+        row.moments.clear();
+        for (const auto& [number, picture] : m_pictures)
+            if (number == answer.number)
+                row.moments.append(picture);
         row.evidence =
             QStringLiteral("%1 moments, spread %2 s").arg(answer.moments).arg(answer.spread);
     }
@@ -357,6 +372,8 @@ void CEventCamerasDlg::CellEdited(QTableWidgetItem* item) {
         } else {
             row.timeChange = text;
             row.evidence = QStringLiteral("typed");
+            row.found = false;
+            row.moments.clear();
         }
     } else if (item->column() == kInitials) {
         if (text.contains(QLatin1Char('/')))
@@ -429,6 +446,28 @@ void CEventCamerasDlg::RenameAll() {
     ReadCameras(m_folders);
 }
 
+// A camera's moments, or why there are none to show.
+void CEventCamerasDlg::ShowEvidence() {
+    const int index = m_table->currentRow();
+    if (index < 1)
+        return;
+    const CameraRow& row = m_rows[static_cast<std::size_t>(index)];
+    const QString camera = m_table->item(index, kCamera)->text();
+    if (!row.moments.isEmpty()) {
+        CEvidenceDlg evidence(camera, row.moments, this);
+        RunModal(evidence);
+    } else if (row.found) {
+        MessageBox::Show(this, QStringLiteral("%1 was found through another camera: it shares no "
+                                              "moment with the reference camera to show.")
+                                   .arg(camera));
+    } else {
+        MessageBox::Show(this, QStringLiteral("There is no moment to show for %1: its time change "
+                                              "was not found from the photos it shares with the "
+                                              "reference camera.")
+                                   .arg(camera));
+    }
+}
+
 void CEventCamerasDlg::UpdateButtons() {
     const bool running = m_finder.Running();
     const bool chosen = !m_table->selectionModel()->selectedRows().isEmpty();
@@ -438,6 +477,7 @@ void CEventCamerasDlg::UpdateButtons() {
     m_findButton->setEnabled(!running && m_rows.size() > 1);
     m_stopButton->setEnabled(running);
     m_renameButton->setEnabled(!running && !m_rows.empty());
+    m_evidenceButton->setEnabled(!running && chosen && m_table->currentRow() > 0);
     m_table->setEnabled(!running);
 }
 

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -23,6 +25,8 @@ struct CameraRow {
     QString initials;
     QString timeChange; // a --shift form, or "unknown"
     QString evidence;
+    bool found = false;    // the time change was found from the files
+    QStringList moments{}; // the pictures of the moments behind it
 };
 
 // "Cameras at One Event": each camera's folder added, their time changes found from the
@@ -43,6 +47,7 @@ public:
     // Asks first, then renames every camera's files as one recorded run in the results
     // window; says which row lacks what instead while any does.
     void RenameAll();
+    void ShowEvidence();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -73,6 +78,8 @@ private:
     QStringList m_askedFolders; // those of the task running now
     std::vector<FoundCamera> m_found;
     std::vector<FoundAnswer> m_answers;
+    std::vector<std::pair<int, QString>> m_pictures; // of the Find running now, by camera
+    QTemporaryDir m_evidenceFolder;                  // where the tool draws them
     std::vector<CameraRow> m_rows;
     int m_stage = 0; // the reading stages the running task has passed
     QString m_stageWhat;
@@ -88,6 +95,7 @@ private:
     QPushButton* m_findButton = nullptr;
     QPushButton* m_stopButton = nullptr;
     QPushButton* m_renameButton = nullptr;
+    QPushButton* m_evidenceButton = nullptr;
     QPushButton* m_closeButton = nullptr;
 };
 

@@ -42,7 +42,7 @@ bool EventFinder::Running() const {
     return m_process != nullptr;
 }
 
-void EventFinder::Start(Task task, const QStringList& folders) {
+void EventFinder::Start(Task task, const QStringList& folders, const QString& evidenceFolder) {
     Stop();
     m_pending.clear();
     m_camera.reset();
@@ -57,6 +57,8 @@ void EventFinder::Start(Task task, const QStringList& folders) {
     QStringList arguments{QStringLiteral("--match-clocks"), QStringLiteral("--for-window"),
                           task == Task::Find ? QStringLiteral("find") : QStringLiteral("cameras"),
                           QStringLiteral("--")};
+    if (!evidenceFolder.isEmpty())
+        arguments.insert(arguments.size() - 1, QStringLiteral("--evidence=") + evidenceFolder);
     arguments += folders;
     // A group of its own, so that stopping ends the tool's worker processes with it.
     m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
@@ -101,6 +103,8 @@ void EventFinder::TakeLine(const QByteArray& line) {
             Text(fields[1]), Text(fields[2]), fields[3].toLongLong(), Text(fields[4]), {}};
     } else if (kind == "progress" && fields.size() == 4) {
         emit progressed(Text(fields[1]), fields[2].toLongLong(), fields[3].toLongLong());
+    } else if (kind == "evidence" && fields.size() == 3) {
+        emit evidenceDrawn(fields[1].toInt(), Text(fields[2]));
     } else if (kind == "answer" && fields.size() == 6) {
         emit answerFound({fields[1].toInt(), Text(fields[2]), fields[3].toInt(), fields[4].toInt(),
                           Text(fields[5])});

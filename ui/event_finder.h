@@ -41,7 +41,8 @@ public:
     EventFinder(std::string program, QObject* owner = nullptr);
     ~EventFinder() override;
 
-    void Start(Task task, const QStringList& folders);
+    // A Find given an evidence folder draws each camera's moments there.
+    void Start(Task task, const QStringList& folders, const QString& evidenceFolder = {});
     void Stop();
     bool Running() const;
 
@@ -50,6 +51,7 @@ signals:
     void cameraRead(const stampwright::FoundCamera& camera);
     void progressed(const QString& what, qint64 done, qint64 total);
     void answerFound(const stampwright::FoundAnswer& answer);
+    void evidenceDrawn(int number, const QString& picture);
     // `error` is what the tool said was wrong, empty when it finished its task.
     void finished(const QString& error);
 

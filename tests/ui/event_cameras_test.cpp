@@ -1,4 +1,5 @@
 #include "event_cameras_dlg.h"
+#include "evidence_dlg.h"
 #include "file_chooser.h"
 #include "file_fixture.h"
 #include "isolated_reader.h"
@@ -11,6 +12,7 @@
 #include "ui_test_support.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -132,6 +134,37 @@ private slots:
         QVERIFY2(Cell(1, 5).startsWith("6 moments, spread "), qPrintable(Cell(1, 5)));
         QCOMPARE(Cell(2, 5), "unknown (no moment in common with " + Folder(reference) + ")");
         QVERIFY(MessageBox::TakeAnsweredTexts().isEmpty());
+
+        // The moments behind the found change, one after another; none for the unknown one.
+        Table().selectRow(1);
+        QStringList seen;
+        WhenModalOpens([&] {
+            auto* evidence = OpenModal<CEvidenceDlg>();
+            QVERIFY(evidence != nullptr);
+            const auto closeAfter = qScopeGuard([evidence] { evidence->close(); });
+            seen.append(evidence->windowTitle());
+            auto* previous = Child<QPushButton>(*evidence, "previousButton");
+            auto* next = Child<QPushButton>(*evidence, "nextButton");
+            QVERIFY(!previous->isEnabled());
+            for (int moment = 1; moment <= 3; ++moment) {
+                seen.append(Child<QLabel>(*evidence, "momentLabel")->text());
+                QVERIFY(!Child<QLabel>(*evidence, "pictureLabel")->pixmap().isNull());
+                next->click();
+            }
+            QVERIFY(!next->isEnabled());
+            previous->click();
+            seen.append(Child<QLabel>(*evidence, "momentLabel")->text());
+        });
+        Child<QPushButton>(*m_window, "evidenceButton")->click();
+        const QString camera = QFileInfo(Folder(fast)).fileName();
+        QCOMPARE(seen, (QStringList{"Evidence for " + camera, "Moment 1 of 3", "Moment 2 of 3",
+                                    "Moment 3 of 3", "Moment 2 of 3"}));
+        Table().selectRow(2);
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        Child<QPushButton>(*m_window, "evidenceButton")->click();
+        const QStringList shown = MessageBox::TakeAnsweredTexts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith("There is no moment to show for "), qPrintable(shown[0]));
     }
 
     void typedValuesFollowTheShiftRules_data() {
