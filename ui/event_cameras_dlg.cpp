@@ -84,7 +84,10 @@ void CEventCamerasDlg::CreateControls() {
     const DialogBaseUnits base = BaseUnitsOf(font());
     auto* columns = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
+    auto* label = new QLabel(QStringLiteral("&Cameras:"), this);
+    left->addWidget(label);
     m_table = new QTableWidget(0, kColumns, this);
+    label->setBuddy(m_table);
     m_table->setObjectName(QStringLiteral("cameraTable"));
     m_table->setAccessibleName(QStringLiteral("Cameras"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("Camera"), QStringLiteral("Folder"),
