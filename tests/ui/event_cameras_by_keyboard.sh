@@ -63,16 +63,7 @@ expected="Anna: 20111111_111111_MV_0001.JPG 20111111_111111_MV_0002.JPG  Ben: 20
 
 xdotool key Escape # closes the window of the event's cameras
 sleep 0.5
-xdotool key alt+u
-xdotool windowactivate --sync "$(window '^Recent Runs$')"
-xdotool key alt+t
-window '^Take Back a Run$' >/dev/null
-xdotool key shift+Tab Return
-window '^All 3 Changes Taken Back!$' >/dev/null
-xdotool key Escape
-sleep 0.5
-xdotool key Escape # closes Recent Runs
-sleep 0.5
+take_back_newest_run 3
 xdotool key Escape # quits
 
 back=$(cd "$work" && ls Anna Ben | tr '\n' ' ')
