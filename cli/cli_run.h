@@ -22,6 +22,7 @@ struct CliStreams {
     std::FILE* errors;
     bool showProgress; // a progress line on `errors`, for a person watching a terminal
     bool crlf = false; // `output` gets the report's CR LF line ends as they are
+    std::FILE* windowLines = nullptr; // progress for the desktop program, which started us
 };
 
 // What a run reaches outside itself.

@@ -7,25 +7,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 
 namespace stampwright::cli {
 namespace {
-
-struct ShiftField {
-    const char* name;
-    std::int32_t high;
-};
-constexpr ShiftField kShiftFields[] = {{"hours", 24}, {"minutes", 59}, {"seconds", 59}};
-
-bool AllDigits(std::string_view text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-std::string ShiftError(std::string_view text, std::string_view problem) {
-    return "--shift " + std::string(text) + ": " + std::string(problem) +
-           "; write it as [+|-][Nd]H:M:S, for example --shift -1:30:0 or --shift +3d4:0:0";
-}
 
 constexpr const char* kMonthNames[] = {"January",   "February", "March",    "April",
                                        "May",       "June",     "July",     "August",
@@ -113,55 +97,11 @@ std::pair<std::string_view, std::optional<std::string_view>> SplitOption(std::st
 
 } // namespace
 
-std::optional<std::int32_t> ParseShift(std::string_view text, std::string& error) {
-    std::string_view rest = text;
-    int direction = kAdd;
-    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
-        direction = rest.front() == '-' ? kSubtract : kAdd;
-        rest.remove_prefix(1);
-    }
-    std::int64_t days = 0;
-    const std::size_t d = rest.find('d');
-    if (d != std::string_view::npos) {
-        const std::optional<std::int32_t> value =
-            AllDigits(rest.substr(0, d)) ? ReadIntegerField(rest.substr(0, d)) : std::nullopt;
-        if (!value) {
-            error = ShiftError(text, "days must be a number before the d");
-            return std::nullopt;
-        }
-        days = *value;
-        rest.remove_prefix(d + 1);
-    }
-    const std::vector<std::string_view> fields = SplitFields(rest, ':');
-    if (fields.size() != 3) {
-        error = ShiftError(text, "expected three numbers separated by colons");
-        return std::nullopt;
-    }
-    std::int32_t values[3] = {};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const std::int32_t high = i == 0 && d != std::string_view::npos ? 23 : kShiftFields[i].high;
-        const std::optional<std::int32_t> value =
-            AllDigits(fields[i]) ? ReadIntegerField(fields[i]) : std::nullopt;
-        if (!value || !InRange(*value, 0, high)) {
-            error = ShiftError(text, std::string(kShiftFields[i].name) +
-                                         " must be a number from 0 to " + std::to_string(high));
-            return std::nullopt;
-        }
-        values[i] = *value;
-    }
-    const std::int64_t total = days * 86400 + values[0] * 3600 + values[1] * 60 + values[2];
-    if (total > std::numeric_limits<std::int32_t>::max()) {
-        error = ShiftError(text, "the whole shift must stay within 24855 days");
-        return std::nullopt;
-    }
-    const auto magnitude = static_cast<std::int32_t>(total);
-    return direction == kSubtract ? -magnitude : magnitude;
-}
-
 namespace {
 
-constexpr std::string_view kOptionsWithValue[] = {
-    "--shift", "--initials", "--time-from", "--video-times", "--clock", "--script", "--evidence"};
+constexpr std::string_view kOptionsWithValue[] = {"--shift",       "--initials",  "--time-from",
+                                                  "--video-times", "--clock",     "--script",
+                                                  "--evidence",    "--for-window"};
 
 bool TakesValue(std::string_view name) {
     return std::find(std::begin(kOptionsWithValue), std::end(kOptionsWithValue), name) !=
@@ -177,6 +117,7 @@ struct Given {
     bool timeFromFile = false;
     bool matchClocks = false;
     bool evidence = false;
+    bool forWindow = false;
     bool otherAction = false; // --runs, --undo or --set-times, which the last one given wins
 };
 
@@ -237,6 +178,10 @@ std::string Apply(std::string_view name, std::optional<std::string_view> value, 
         if (value->empty())
             error = "--evidence needs the folder to write the pictures into; " +
                     std::string(kMatchUsage);
+    } else if (name == "--for-window") {
+        const std::optional<bool> find = ParseChoice(name, *value, "cameras", "find", error);
+        options.forWindow = find.value_or(false) ? ForWindow::Find : ForWindow::Cameras;
+        given.forWindow = true;
     } else if (name == "--video-times") {
         options.videoTimesLocal = ParseChoice(name, *value, "utc", "local", error).value_or(false);
     } else {
@@ -267,6 +212,10 @@ std::string MatchClash(CliOptions& options, const Given& given) {
         return "--match-clocks reads the folders' shooting times and finds each camera's "
                "--shift, and with --rename renames every camera's files by them; " +
                std::string(kMatchUsage);
+    if (given.forWindow && rename)
+        return "--for-window tells the desktop program the cameras and their time changes: "
+               "give it without --rename; " +
+               std::string(kMatchUsage);
     if (rename && !given.initials)
         return "--match-clocks --rename needs each camera's initials, in camera order, as "
                "--initials AB,CD,EF; " +
@@ -286,6 +235,8 @@ std::string MatchClash(CliOptions& options, const Given& given) {
 std::string Clash(CliOptions& options, const Given& given) {
     if (given.matchClocks)
         return MatchClash(options, given);
+    if (given.forWindow)
+        return "--for-window goes with --match-clocks; " + std::string(kMatchUsage);
     if (given.evidence)
         return "--evidence DIR draws the moments --match-clocks finds: give it with "
                "--match-clocks; " +

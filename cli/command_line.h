@@ -2,6 +2,7 @@
 
 #include "recorded_time.h"
 #include "rename_job.h"
+#include "shift_text.h"
 #include "time_change.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@ inline constexpr std::string_view kUsage =
 inline constexpr std::string_view kUndoUsage = "usage: stampwright-cli --runs | --undo [RUN]";
 inline constexpr std::string_view kMatchUsage =
     "usage: stampwright-cli --match-clocks [--rename --initials AB,CD,... [--crlf]] "
-    "[--video-times utc|local] [--evidence DIR] FOLDER...";
+    "[--video-times utc|local] [--evidence DIR] [--for-window cameras|find] FOLDER...";
 
 // What the command line asks for: a renaming run (the default), the list of recorded runs,
 // taking one back, or each camera's clock error from the folders of an event's files (the
@@ -30,6 +31,10 @@ enum class CliAction { Run, SetTimes, ListRuns, Undo, MatchClocks };
 // Where a run's times come from: the files' modification times, or the shooting times they
 // record.
 enum class TimeSource { File, Shot };
+
+// --match-clocks --for-window: lines for the desktop program instead of a person's, with the
+// cameras only or with what was found.
+enum class ForWindow { No, Cameras, Find };
 
 // --clock: a photo of a clock taken with the camera, and the time the clock showed.
 struct ClockReading {
@@ -55,6 +60,7 @@ struct CliOptions {
     std::string evidenceFolder; // --match-clocks draws its moments there; empty: nowhere
     // --match-clocks --rename: each camera's initials, in camera order.
     std::vector<std::string> cameraInitials;
+    ForWindow forWindow = ForWindow::No;
     bool help = false;
     bool version = false;
 };
@@ -65,9 +71,5 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& arguments);
-
-// "[+|-]H:M:S" with hours 0 to 24 and minutes and seconds 0 to 59, as in the main window, or
-// "[+|-]NdH:M:S" with days and hours 0 to 23; the total must fit the 32-bit offset.
-std::optional<std::int32_t> ParseShift(std::string_view text, std::string& error);
 
 } // namespace stampwright::cli

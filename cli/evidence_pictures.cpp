@@ -3,6 +3,7 @@
 #include "evidence_folder.h"
 #include "evidence_names.h"
 #include "moment_picture.h"
+#include "window_lines.h"
 
 namespace stampwright::cli {
 namespace {
@@ -11,19 +12,29 @@ void Warn(std::FILE* errors, const std::string& text) {
     std::fprintf(errors, "stampwright-cli: --evidence: %s\n", text.c_str());
 }
 
+// Where pictures go and who hears of them.
+struct EvidenceOutput {
+    const std::string& folder;
+    std::FILE* errors;
+    std::FILE* windowLines;
+};
+
 // One camera's pictures; false when any could not be made.
-bool WriteCameraEvidence(const std::string& folder, const std::string& stem,
-                         const std::vector<MomentFiles>& moments, std::FILE* errors) {
+bool WriteCameraEvidence(const EvidenceOutput& output, std::size_t camera, const std::string& stem,
+                         const std::vector<MomentFiles>& moments) {
     bool allWritten = true;
     for (std::size_t index = 0; index < moments.size(); ++index) {
         const MomentPicture picture = DrawMoment(moments[index]);
+        const std::string name = stem + "-" + std::to_string(index + 1) + ".jpg";
         std::string error = picture.error;
         if (error.empty())
-            error = WriteReplacing(folder, stem + "-" + std::to_string(index + 1) + ".jpg",
-                                   picture.jpeg);
+            error = WriteReplacing(output.folder, name, picture.jpeg);
         if (!error.empty()) {
-            Warn(errors, error);
+            Warn(output.errors, error);
             allWritten = false;
+        } else if (output.windowLines != nullptr) {
+            std::fprintf(output.windowLines, "evidence\t%zu\t%s\n", camera,
+                         WindowField(output.folder + "/" + name).c_str());
         }
     }
     return allWritten;
@@ -32,7 +43,8 @@ bool WriteCameraEvidence(const std::string& folder, const std::string& stem,
 } // namespace
 
 bool WriteEvidence(const std::string& folder, const std::vector<CameraFiles>& cameras,
-                   const std::vector<ClockAnswer>& answers, std::FILE* errors) {
+                   const std::vector<ClockAnswer>& answers, std::FILE* errors,
+                   std::FILE* windowLines) {
     std::vector<std::string> names;
     for (const CameraFiles& camera : cameras)
         names.push_back(camera.name);
@@ -43,7 +55,9 @@ bool WriteEvidence(const std::string& folder, const std::vector<CameraFiles>& ca
         if (moments.empty())
             Warn(errors, "no picture for " + names[camera] + ": its photos share no moment with " +
                              names[0] + "'s");
-        allWritten = WriteCameraEvidence(folder, stems[camera], moments, errors) && allWritten;
+        allWritten =
+            WriteCameraEvidence({folder, errors, windowLines}, camera, stems[camera], moments) &&
+            allWritten;
     }
     return allWritten;
 }

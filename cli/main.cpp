@@ -61,7 +61,9 @@ int main(int argc, char** argv) {
     }
     const CliOptions& options = *parsed.options;
     PosixFileSystem fileSystem;
-    const CliStreams streams{stdin, stdout, stderr, isatty(STDERR_FILENO) == 1, options.crlf};
+    const CliStreams streams{stdin,        stdout,
+                             stderr,       isatty(STDERR_FILENO) == 1,
+                             options.crlf, options.forWindow == ForWindow::No ? nullptr : stdout};
     const std::string journals = JournalFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
     const auto now = static_cast<TimeValue>(std::time(nullptr));
     switch (options.action) {

@@ -7,6 +7,7 @@
 #include "evidence_pictures.h"
 #include "progress_line.h"
 #include "true_time_line.h"
+#include "window_lines.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -199,21 +200,29 @@ int MatchClocksCommand(const CliOptions& options, const CliStreams& streams,
         }
     }
     const std::size_t total = FileCount(*paths);
-    ProgressLine identifying(streams.errors, streams.showProgress, total, "files identified");
+    ProgressLine identifying(streams.errors, streams.showProgress, total, "files identified",
+                             streams.windowLines);
     const std::vector<EventCamera> cameras = Cameras(options.paths, *paths, services, identifying);
     if (error = InitialsError(options, cameras); !error.empty()) {
         std::fprintf(streams.errors, "stampwright-cli: --match-clocks: %s\n", error.c_str());
         return kExitBadUsage;
     }
-    ProgressLine timing(streams.errors, streams.showProgress, total, "files timed");
+    if (options.forWindow != ForWindow::No) {
+        PrintCameraLines(streams.output, cameras);
+        if (options.forWindow == ForWindow::Cameras)
+            return kExitAllDone;
+    }
+    ProgressLine timing(streams.errors, streams.showProgress, total, "files timed",
+                        streams.windowLines);
     const std::vector<CameraFiles> timed = TimedCameras(cameras, options, services, timing);
     std::vector<CameraTrueTime> trueTimes;
     if (services.trueTimes != nullptr) {
         ProgressLine reading(streams.errors, streams.showProgress, total,
-                             "files read for true time");
+                             "files read for true time", streams.windowLines);
         trueTimes = ReadTrueTimes(timed, *services.trueTimes, reading);
     }
-    ProgressLine examining(streams.errors, streams.showProgress, total, "files examined");
+    ProgressLine examining(streams.errors, streams.showProgress, total, "files examined",
+                           streams.windowLines);
     std::size_t examined = 0;
     const std::vector<ClockAnswer> answers = MatchClocks(
         timed,
@@ -225,11 +234,14 @@ int MatchClocksCommand(const CliOptions& options, const CliStreams& streams,
         },
         readSound, trueTimes);
     const bool rename = options.mode == RunMode::RenameNow;
-    if (!rename && !PrintAnswers(streams, cameras, timed, trueTimes, answers))
+    if (options.forWindow == ForWindow::Find)
+        PrintAnswerLines(streams.output, answers);
+    else if (!rename && !PrintAnswers(streams, cameras, timed, trueTimes, answers))
         return kExitSomeNotDone;
     // Drawn before any photo is renamed away from the path the answers name it by.
-    const bool drawn = options.evidenceFolder.empty() ||
-                       WriteEvidence(options.evidenceFolder, timed, answers, streams.errors);
+    const bool drawn =
+        options.evidenceFolder.empty() ||
+        WriteEvidence(options.evidenceFolder, timed, answers, streams.errors, streams.windowLines);
     const int status = rename ? RenameEvent(options, streams, services, cameras, answers)
                        : AllKnown(answers) ? kExitAllDone
                                            : kExitSomeNotDone;

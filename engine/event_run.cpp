@@ -19,6 +19,16 @@ EventRun::EventRun(std::vector<EventCameraRun> cameras, const EventRunServices& 
     }
 }
 
+const std::string& EventRun::NextPath() const {
+    std::size_t camera = m_camera;
+    std::size_t file = m_file;
+    while (file == m_cameras[camera].files.size()) {
+        ++camera;
+        file = 0;
+    }
+    return m_cameras[camera].files[file];
+}
+
 void EventRun::Step(ReportText& report) {
     if (Finished())
         return;

@@ -57,6 +57,9 @@ public:
     std::size_t Total() const { return m_total; }
     std::size_t Done() const { return m_done; }
     bool Finished() const { return m_done == m_total; }
+    // The file the next step renames, for a caller that waits until its shooting time is
+    // read; only while not finished.
+    const std::string& NextPath() const;
     // Renames the next file; the report gets its lines, and before a camera's first file that
     // camera's opening lines.
     void Step(ReportText& report);

@@ -13,6 +13,10 @@ namespace stampwright {
 // No value means "not an integer".
 std::optional<std::int32_t> ReadIntegerField(std::string_view text);
 
+inline bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 inline bool InRange(std::int32_t value, std::int32_t low, std::int32_t high) {
     return value >= low && value <= high;
 }

@@ -30,3 +30,18 @@ window() {
     echo "no window '$1'" >&2
     exit 1
 }
+
+# From the main window, takes back the newest recorded run (which made COUNT changes) in
+# Recent Runs, where it is chosen already, confirms, and closes Recent Runs again.
+take_back_newest_run() {
+    xdotool key alt+u
+    xdotool windowactivate --sync "$(window '^Recent Runs$')"
+    xdotool key alt+t
+    window '^Take Back a Run$' >/dev/null
+    xdotool key shift+Tab Return
+    window "^All $1 Changes Taken Back!\$" >/dev/null
+    xdotool key Escape
+    sleep 0.5
+    xdotool key Escape # closes Recent Runs
+    sleep 0.5
+}

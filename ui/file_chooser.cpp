@@ -121,6 +121,18 @@ std::optional<QString> FileChooser::ChooseClockPhoto(QWidget* owner, const QStri
     return chosen->first();
 }
 
+std::optional<QString> FileChooser::ChooseFolder(QWidget* owner, const QString& directory) {
+    QFileDialog dialog(owner, QStringLiteral("Choose a Camera's Folder"), directory);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ReadOnly);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    const std::optional<QStringList> chosen = Choose(dialog);
+    if (!chosen || chosen->size() != 1)
+        return std::nullopt;
+    return chosen->first();
+}
+
 void FileChooser::SetNextSelection(std::optional<QStringList> files) {
     NextSelections().push_back(std::move(files));
 }

@@ -22,6 +22,9 @@ public:
     // The same chooser for one photo of a clock, with its own title.
     static std::optional<QString> ChooseClockPhoto(QWidget* owner, const QString& directory);
 
+    // A camera's folder for the window of an event's cameras, titled "Choose a Camera's Folder".
+    static std::optional<QString> ChooseFolder(QWidget* owner, const QString& directory);
+
     static void SetNextSelection(std::optional<QStringList> files);
 };
 

@@ -57,6 +57,11 @@ void CResultsDlg::UseTakeBack(std::unique_ptr<RunTakeBack> takeBack) {
     m_takeBack = std::move(takeBack);
 }
 
+void CResultsDlg::UseEventRun(std::unique_ptr<EventRun> run, RecordedTimeReader* recordedTimes) {
+    m_eventRun = std::move(run);
+    m_recordedTimes = recordedTimes;
+}
+
 void CResultsDlg::UseRecordedTimes(RecordedTimeReader* reader, std::string_view listText) {
     m_recordedTimes = reader;
     m_processor.UseRecordedTimes(reader, false);
@@ -135,13 +140,17 @@ void CResultsDlg::StopTimer() {
 }
 
 bool CResultsDlg::NextJobReady() {
-    return m_takeBack != nullptr || m_recordedTimes == nullptr ||
-           m_recordedTimes->Ready(m_queue.Head().path);
+    if (m_takeBack != nullptr || m_recordedTimes == nullptr)
+        return true;
+    return m_recordedTimes->Ready(m_eventRun != nullptr ? m_eventRun->NextPath()
+                                                        : m_queue.Head().path);
 }
 
 void CResultsDlg::ProcessNextJob() {
     if (m_takeBack != nullptr)
         m_takeBack->Step(*m_services.fileSystem, m_report);
+    else if (m_eventRun != nullptr)
+        m_eventRun->Step(m_report);
     else if (m_correction == nullptr)
         m_processor.Process(TakeJob(m_queue), m_report);
     else if (m_mode == RunMode::Batch)
@@ -152,11 +161,15 @@ void CResultsDlg::ProcessNextJob() {
 }
 
 std::uint32_t CResultsDlg::Total() const {
+    if (m_eventRun != nullptr)
+        return static_cast<std::uint32_t>(m_eventRun->Total());
     return m_takeBack != nullptr ? static_cast<std::uint32_t>(m_takeBack->Total())
                                  : m_queue.Total();
 }
 
 std::size_t CResultsDlg::Waiting() const {
+    if (m_eventRun != nullptr)
+        return m_eventRun->Total() - m_eventRun->Done();
     return m_takeBack != nullptr ? m_takeBack->Total() - m_takeBack->Tried() : m_queue.Count();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "event_run.h"
 #include "job_processor.h"
 #include "job_queue.h"
 #include "recorded_runs.h"
@@ -31,6 +32,10 @@ public:
     // The window takes back a recorded run instead, one change per timer event.
     void UseTakeBack(std::unique_ptr<RunTakeBack> takeBack);
     const RunTakeBack* TakeBack() const { return m_takeBack.get(); }
+    // The window renames every camera of an event instead, one file per timer event, each
+    // once its shooting time is read (when `recordedTimes` is given).
+    void UseEventRun(std::unique_ptr<EventRun> run, RecordedTimeReader* recordedTimes);
+    const EventRun* Event() const { return m_eventRun.get(); }
     int TimerId() const { return m_timerId; }
     // Names start from the shooting times recorded in the files of `listText`, which are read
     // ahead; a timer event takes a job only once its file's time is ready, so the window
@@ -70,6 +75,7 @@ private:
     JobProcessor m_processor;
     std::unique_ptr<RunTakeBack> m_takeBack;
     std::unique_ptr<RecordedTimeCorrection> m_correction;
+    std::unique_ptr<EventRun> m_eventRun;
     RecordedTimeReader* m_recordedTimes = nullptr;
     QPlainTextEdit* m_reportEdit = nullptr;
     std::size_t m_shownBytes = 0; // how much of the report the box shows

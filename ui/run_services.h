@@ -26,6 +26,9 @@ struct RunServices {
     PreviewReader* previews = nullptr;
     // Writes the corrected times inside the files; without one, the window corrects none.
     RecordedTimeWriter* recordedTimeWriter = nullptr;
+    // The command-line tool, which the window of an event's cameras starts to read the
+    // cameras and find their time changes, off the window's thread; empty: not found.
+    std::string cliProgram;
 };
 
 RunServices SystemRunServices();

@@ -8,6 +8,7 @@
 #include "clock_picture.h"
 #include "dialog_units.h"
 #include "digit_typing.h"
+#include "event_cameras_dlg.h"
 #include "file_chooser.h"
 #include "file_list_edit.h"
 #include "integer_field.h"
@@ -121,7 +122,8 @@ CStampDlg::CStampDlg(AppSettings& settings, const RunServices& services, QWidget
 }
 
 void CStampDlg::CreateControls() {
-    // Two rows more than the original window, for the camera clock.
+    // Two rows more than the original window: the camera clock, the time written inside the
+    // files and the cameras at one event.
     const DialogBaseUnits base = SetUpFixedDialog(*this, 392, 295);
 
     Place(new QGroupBox(QStringLiteral("List of Files to Process"), this), base, "listGroup", 7, 7,
@@ -177,15 +179,15 @@ void CStampDlg::CreateControls() {
               "writeRecordedCheck", 15, 271, 190, 12);
     m_writeRecordedCheck->setAccessibleName(
         QStringLiteral("Also correct the time inside the files"));
+    m_matchButton = Button(this, base, "matchButton", "&Match Cameras...", 300, 270, 78);
 
     const QList<QWidget*> tabOrder = {
         m_listEdit,         m_browseButton, m_appendButton,  m_hoursEdit,         m_minutesEdit,
         m_secondsEdit,      m_addRadio,     m_subtractRadio, m_initialsEdit,      m_previewButton,
         m_renameButton,     m_quitButton,   m_helpButton,    m_shootingTimeCheck, m_daysEdit,
-        m_clockPhotoButton, m_undoButton};
+        m_clockPhotoButton, m_undoButton,   m_writeRecordedCheck, m_matchButton};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    setTabOrder(tabOrder.back(), m_writeRecordedCheck);
 }
 
 void CStampDlg::ConnectCommands() {
@@ -197,6 +199,7 @@ void CStampDlg::ConnectCommands() {
     connect(m_clockPhotoButton, &QPushButton::clicked, this, &CStampDlg::TimeChangeFromClockPhoto);
     connect(m_listEdit, &FileListEdit::filesDropped, this, &CStampDlg::AddDroppedFiles);
     connect(m_undoButton, &QPushButton::clicked, this, &CStampDlg::ShowRecentRuns);
+    connect(m_matchButton, &QPushButton::clicked, this, &CStampDlg::MatchCameras);
     connect(m_helpButton, &QPushButton::clicked, this, [this] { ShowAboutBox(this); });
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { ShowAboutBox(this); });
@@ -300,6 +303,12 @@ void CStampDlg::StartRun(RunMode mode) {
 void CStampDlg::ShowRecentRuns() {
     CRecentRunsDlg runs(m_services, m_refreshTiming, this);
     RunModal(runs);
+}
+
+// The event's reference camera starts with the initials typed here.
+void CStampDlg::MatchCameras() {
+    CEventCamerasDlg cameras(m_settings, m_services, m_refreshTiming, m_initialsEdit->text(), this);
+    RunModal(cameras);
 }
 
 void CStampDlg::AddFilesFromChooser(bool append) {

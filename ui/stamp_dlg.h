@@ -50,6 +50,7 @@ private:
     void ConfirmAndRename();
     void TimeChangeFromClockPhoto();
     void ShowRecentRuns();
+    void MatchCameras();
     void ShowTimeChange(const TimeChangeFields& change);
 
     AppSettings& m_settings;
@@ -84,6 +85,7 @@ private:
     QPushButton* m_clockPhotoButton = nullptr;
     QPushButton* m_undoButton = nullptr;
     QCheckBox* m_writeRecordedCheck = nullptr;
+    QPushButton* m_matchButton = nullptr;
 };
 
 } // namespace stampwright

@@ -234,6 +234,10 @@ TEST(CommandLine, MistakesGiveOneLineSayingWhatIsWrong) {
         {{"--rename", "--evidence=Check"}, "give it with --match-clocks"},
         {{"--match-clocks", "A", "B", "--evidence="}, "--evidence needs the folder"},
         {{"--match-clocks", "A", "B", "--evidence"}, "--evidence needs a value"},
+        {{"--for-window", "find", "A"}, "--for-window goes with --match-clocks"},
+        {{"--match-clocks", "--for-window", "all", "A"}, "write --for-window cameras or"},
+        {{"--match-clocks", "--rename", "--initials", "A,B", "--for-window=find", "A", "B"},
+         "give it without --rename"},
     };
     for (const Row& row : rows) {
         const ParsedCommandLine parsed = Parse(row.arguments);

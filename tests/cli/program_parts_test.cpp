@@ -39,20 +39,19 @@ const fs::path kProgram = STAMPWRIGHT_CLI;
 const fs::path kMetadataPart = kProgram.parent_path() / "stampwright-metadata.so";
 const fs::path kMatchingPart = kProgram.parent_path() / "stampwright-matching.so";
 
+constexpr std::array<const char*, 9> kMatchingStack = {"libopencv", "libavcodec",    "libavformat",
+                                                       "libavutil", "libswresample", "libfftw",
+                                                       "libheif",   "libjpeg",       "libtbb"};
+
 // Renames, previews and undo start with the C++ runtime alone; reading recorded times adds
-// exiv2 and MediaInfoLib, and only matching brings OpenCV, libav, FFTW and the decoders. The
-// desktop program starts with Qt, the engine and the metadata libraries, never the matching.
+// exiv2 and MediaInfoLib, and only matching brings OpenCV, libav, FFTW and the decoders.
 TEST(ProgramParts, EachRunLoadsOnlyWhatItUses) {
-    const std::array<const char*, 9> matchingStack = {"libopencv", "libavcodec",    "libavformat",
-                                                      "libavutil", "libswresample", "libfftw",
-                                                      "libheif",   "libjpeg",       "libtbb"};
     const std::array<const char*, 2> metadataLibraries = {"libexiv2", "libmediainfo"};
     const std::string program = LoadedLibraries(kProgram);
     const std::string metadata = LoadedLibraries(kMetadataPart);
-    const std::string desktop = LoadedLibraries(STAMPWRIGHT_DESKTOP);
-    for (const char* library : matchingStack) {
-        for (const std::string* loaded : {&program, &metadata, &desktop})
-            EXPECT_EQ(loaded->find(library), std::string::npos) << library << " in\n" << *loaded;
+    for (const char* library : kMatchingStack) {
+        EXPECT_EQ(program.find(library), std::string::npos) << library << " in\n" << program;
+        EXPECT_EQ(metadata.find(library), std::string::npos) << library << " in\n" << metadata;
     }
     for (const char* library : metadataLibraries) {
         EXPECT_EQ(program.find(library), std::string::npos) << library << " in\n" << program;
@@ -60,6 +59,18 @@ TEST(ProgramParts, EachRunLoadsOnlyWhatItUses) {
     }
     EXPECT_NE(LoadedLibraries(kMatchingPart).find("libopencv_features2d"), std::string::npos);
 }
+
+#ifdef STAMPWRIGHT_DESKTOP
+// The desktop program starts with Qt, the engine and the metadata readers; its window of an
+// event's cameras starts the tool to match them, so the window's process never loads the
+// matching stack.
+TEST(ProgramParts, TheDesktopProgramLeavesMatchingToTheTool) {
+    const std::string desktop = LoadedLibraries(STAMPWRIGHT_DESKTOP);
+    for (const char* library : kMatchingStack)
+        EXPECT_EQ(desktop.find(library), std::string::npos) << library << " in\n" << desktop;
+    EXPECT_NE(desktop.find("libQt6Widgets"), std::string::npos) << desktop;
+}
+#endif
 
 // A program installed without its parts, or with a damaged one, still renames; a run that
 // needs a missing part says which and where it looked, and changes nothing.

@@ -1,4 +1,5 @@
 #include "about_box.h"
+#include "event_cameras_dlg.h"
 #include "recent_runs_dlg.h"
 #include "results_dlg.h"
 #include "stamp_dlg.h"
@@ -75,6 +76,8 @@ private slots:
                               << "Undo...";
         QTest::newRow("correction") << "writeRecordedCheck"
                                     << "Also correct the time inside the files";
+        QTest::newRow("match cameras") << "matchButton"
+                                       << "Match Cameras...";
     }
 
     void mainWindowControlsCarryTheirVisibleNames() {
@@ -96,6 +99,8 @@ private slots:
         CheckEveryControlIsNamed(about);
         CRecentRunsDlg runs(m_clocks.Services(), timing);
         CheckEveryControlIsNamed(runs);
+        CEventCamerasDlg cameras(m_settings, m_clocks.Services(), timing, QStringLiteral("AB"));
+        CheckEveryControlIsNamed(cameras);
     }
 };
 

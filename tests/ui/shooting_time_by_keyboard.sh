@@ -40,16 +40,7 @@ expected="20080712_132802_MV_0001.dv 20080712_132802_MV_0002.mkv 20111111_111111
 [ "$names" = "$expected" ] || { echo "named: $names; expected: $expected"; exit 1; }
 
 # The run just made is the newest in Recent Runs, chosen already; Take Back, then OK.
-xdotool key alt+u
-xdotool windowactivate --sync "$(window '^Recent Runs$')"
-xdotool key alt+t
-window '^Take Back a Run$' >/dev/null
-xdotool key shift+Tab Return
-window '^All 3 Changes Taken Back!$' >/dev/null
-xdotool key Escape
-sleep 0.5
-xdotool key Escape # closes Recent Runs
-sleep 0.5
+take_back_newest_run 3
 xdotool key Escape # quits, saving the profile
 
 back=$(cd "$work/Card" && ls | tr '\n' ' ')

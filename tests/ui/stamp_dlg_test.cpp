@@ -409,18 +409,19 @@ private slots:
 
     void tabVisitsTheTabStopsInLayoutOrder() {
         QStringList visited;
-        for (int i = 0; i < 17; ++i) {
+        for (int i = 0; i < 18; ++i) {
             QTest::keyClick(m_window->focusWidget(), Qt::Key_Tab);
             visited.append(m_window->focusWidget()->objectName());
         }
-        // The camera clock's controls come after the original ones.
+        // The camera clock's controls and the event's cameras come after the original ones.
         QCOMPARE(visited, (QStringList{"browseButton", "appendButton", "hoursEdit", "minutesEdit",
                                        "secondsEdit", "addRadio", "initialsEdit", "previewButton",
                                        "renameButton", "quitButton", "helpButton",
                                        "shootingTimeCheck", "daysEdit", "clockPhotoButton",
-                                       "undoButton", "writeRecordedCheck", "listEdit"}));
+                                       "undoButton", "writeRecordedCheck", "matchButton",
+                                       "listEdit"}));
         QTest::keyClick(m_window->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-        QCOMPARE(m_window->focusWidget()->objectName(), QStringLiteral("writeRecordedCheck"));
+        QCOMPARE(m_window->focusWidget()->objectName(), QStringLiteral("matchButton"));
 
         Child<QRadioButton>(*m_window, "subtractRadio")->setChecked(true);
         Child<QLineEdit>(*m_window, "secondsEdit")->setFocus();

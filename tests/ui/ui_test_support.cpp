@@ -15,7 +15,13 @@ FakeClocks::FakeClocks()
 
 RunServices FakeClocks::Services() {
     return {[ticks = m_ticks, step = m_step] { return *ticks += *step; },
-            [] { return TimeValue{1230807787}; }, &m_fileSystem, m_journals->Path()};
+            [] { return TimeValue{1230807787}; },
+            &m_fileSystem,
+            m_journals->Path(),
+            nullptr,
+            nullptr,
+            nullptr,
+            {}};
 }
 
 void WhenModalOpens(std::function<void()> action) {

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "app_settings.h"
+#include "event_finder.h"
+#include "event_run.h"
+#include "run_services.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <utility>
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
+
+namespace stampwright {
+
+// One row of the window: a camera, what was typed for it and what was found.
+struct CameraRow {
+    FoundCamera camera;
+    QString initials;
+    QString timeChange; // a --shift form, or "unknown"
+    QString evidence;
+    bool found = false;    // the time change was found from the files
+    QStringList moments{}; // the pictures of the moments behind it
+};
+
+// "Cameras at One Event": each camera's folder added, their time changes found from the
+// moments they share (or typed where none was found), by the command-line tool started on
+// the folders, so the window never waits on a file.
+class CEventCamerasDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    CEventCamerasDlg(AppSettings& settings, const RunServices& services, RefreshTiming& timing,
+                     const QString& mainInitials, QWidget* owner = nullptr);
+
+    void AddFolder();
+    void RemoveChosen();
+    void MakeReference();
+    void FindTimeChanges();
+    void Stop();
+    // Asks first, then renames every camera's files as one recorded run in the results
+    // window; says which row lacks what instead while any does.
+    void RenameAll();
+    void ShowEvidence();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPushButton* AddButton(const char* name, const char* text);
+    void CreateControls();
+    void ReadCameras(const QStringList& folders);
+    void StartTask(EventFinder::Task task, const QStringList& folders);
+    void Progressed(const QString& what, qint64 done, qint64 total);
+    void Finished(const QString& error);
+    void TakeCameras(std::vector<FoundCamera> cameras);
+    void TakeAnswers();
+    void FillTable();
+    void CellEdited(QTableWidgetItem* item);
+    void UpdateButtons();
+    QString MissingValue() const;
+    std::vector<EventCameraRun> CameraRuns() const;
+
+    AppSettings& m_settings;
+    RunServices m_services;
+    RefreshTiming& m_timing;
+    QString m_mainInitials;
+    EventFinder m_finder;
+    EventFinder::Task m_task = EventFinder::Task::Cameras;
+    QStringList m_folders;      // as added, the reference camera's first
+    QStringList m_askedFolders; // those of the task running now
+    std::vector<FoundCamera> m_found;
+    std::vector<FoundAnswer> m_answers;
+    std::vector<std::pair<int, QString>> m_pictures; // of the Find running now, by camera
+    QTemporaryDir m_evidenceFolder;                  // where the tool draws them
+    std::vector<CameraRow> m_rows;
+    int m_stage = 0; // the reading stages the running task has passed
+    QString m_stageWhat;
+    bool m_filling = false;
+    bool m_placed = false;
+
+    QTableWidget* m_table = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_status = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_removeButton = nullptr;
+    QPushButton* m_referenceButton = nullptr;
+    QPushButton* m_findButton = nullptr;
+    QPushButton* m_stopButton = nullptr;
+    QPushButton* m_renameButton = nullptr;
+    QPushButton* m_evidenceButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+};
+
+} // namespace stampwright

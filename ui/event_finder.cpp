@@ -1,0 +1,136 @@
+#include "event_finder.h"
+
+#include <QFile>
+#include <QList>
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+#include <utility>
+
+namespace stampwright {
+
+QByteArray WindowFieldBytes(const QByteArray& field) {
+    QByteArray text;
+    text.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\' || i + 1 == field.size()) {
+            text += field[i];
+            continue;
+        }
+        const char escaped = field[++i];
+        text += escaped == 't' ? '\t' : escaped == 'n' ? '\n' : escaped;
+    }
+    return text;
+}
+
+namespace {
+
+QString Text(const QByteArray& field) {
+    return QFile::decodeName(WindowFieldBytes(field));
+}
+
+} // namespace
+
+EventFinder::EventFinder(std::string program, QObject* owner)
+    : QObject(owner), m_program(std::move(program)) {}
+
+EventFinder::~EventFinder() {
+    Stop();
+}
+
+bool EventFinder::Running() const {
+    return m_process != nullptr;
+}
+
+void EventFinder::Start(Task task, const QStringList& folders, const QString& evidenceFolder) {
+    Stop();
+    m_pending.clear();
+    m_camera.reset();
+    m_process = new QProcess(this);
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    connect(m_process, &QProcess::readyReadStandardOutput, this, &EventFinder::ReadLines);
+    connect(m_process, &QProcess::finished, this, &EventFinder::Ended);
+    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            Ended(-1, QProcess::CrashExit);
+    });
+    QStringList arguments{QStringLiteral("--match-clocks"), QStringLiteral("--for-window"),
+                          task == Task::Find ? QStringLiteral("find") : QStringLiteral("cameras"),
+                          QStringLiteral("--")};
+    if (!evidenceFolder.isEmpty())
+        arguments.insert(arguments.size() - 1, QStringLiteral("--evidence=") + evidenceFolder);
+    arguments += folders;
+    // A group of its own, so that stopping ends the tool's worker processes with it.
+    m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    m_process->start(QFile::decodeName(QByteArray::fromStdString(m_program)), arguments);
+}
+
+// Killing the tool's group ends its workers with it; the answers it had not given are simply
+// never shown.
+void EventFinder::Stop() {
+    if (m_process == nullptr)
+        return;
+    QProcess* process = std::exchange(m_process, nullptr);
+    process->disconnect(this);
+    if (const qint64 tool = process->processId(); tool > 0)
+        ::kill(-static_cast<pid_t>(tool), SIGKILL);
+    process->kill();
+    process->waitForFinished(100);
+    process->deleteLater();
+}
+
+void EventFinder::ReadLines() {
+    m_pending += m_process->readAllStandardOutput();
+    qsizetype end = 0;
+    while ((end = m_pending.indexOf('\n')) >= 0) {
+        const QByteArray line = m_pending.left(end);
+        m_pending.remove(0, end + 1);
+        TakeLine(line);
+    }
+}
+
+void EventFinder::TakeLine(const QByteArray& line) {
+    const QList<QByteArray> fields = line.split('\t');
+    const QByteArray& kind = fields.front();
+    if (kind == "file" && fields.size() == 2 && m_camera) {
+        m_camera->paths.push_back(WindowFieldBytes(fields[1]).toStdString());
+        return;
+    }
+    if (m_camera)
+        emit cameraRead(*std::exchange(m_camera, std::nullopt));
+    if (kind == "camera" && fields.size() == 5) {
+        m_camera = FoundCamera{
+            Text(fields[1]), Text(fields[2]), fields[3].toLongLong(), Text(fields[4]), {}};
+    } else if (kind == "progress" && fields.size() == 4) {
+        emit progressed(Text(fields[1]), fields[2].toLongLong(), fields[3].toLongLong());
+    } else if (kind == "evidence" && fields.size() == 3) {
+        emit evidenceDrawn(fields[1].toInt(), Text(fields[2]));
+    } else if (kind == "answer" && fields.size() == 6) {
+        emit answerFound({fields[1].toInt(), Text(fields[2]), fields[3].toInt(), fields[4].toInt(),
+                          Text(fields[5])});
+    }
+}
+
+void EventFinder::Ended(int exitCode, QProcess::ExitStatus status) {
+    if (m_process == nullptr)
+        return;
+    ReadLines();
+    if (m_camera)
+        emit cameraRead(*std::exchange(m_camera, std::nullopt));
+    QString error;
+    if (status != QProcess::NormalExit || exitCode == -1)
+        error = m_process->error() == QProcess::FailedToStart
+                    ? QStringLiteral("The command-line tool %1 could not be started: %2")
+                          .arg(m_process->program(), m_process->errorString())
+                    : QStringLiteral("The command-line tool stopped unexpectedly.");
+    else if (exitCode > 1) // 1 only says that some camera stayed unknown
+        error = QString::fromLocal8Bit(m_process->readAllStandardError())
+                    .trimmed()
+                    .remove(QStringLiteral("stampwright-cli: "))
+                    .remove(QStringLiteral("--match-clocks: "));
+    QProcess* process = std::exchange(m_process, nullptr);
+    process->deleteLater();
+    emit finished(error);
+}
+
+} // namespace stampwright

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace stampwright {
+
+// One camera of an event as the command-line tool groups the folders' files.
+struct FoundCamera {
+    QString name;   // as reports name it: "Ben (SONY ILCE-7M3)"
+    QString folder; // the first folder it is found in
+    qint64 files = 0;
+    QString camera; // maker and model as recorded; empty where the files record none
+    std::vector<std::string> paths; // its files, as the system names them
+};
+
+// One camera's time change, as the tool found it; `shift` is empty when unknown.
+struct FoundAnswer {
+    int number = 0; // the camera's place, the reference being 0
+    QString shift;
+    int moments = 0;
+    int spread = 0;
+    QString reason;
+};
+
+// Reads an event's cameras, or finds their time changes, by starting the command-line tool on
+// the folders: reading and comparing happen in its worker processes, never on the window's
+// thread, and stopping kills it at once, so nothing is left half-done.
+class EventFinder : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Task { Cameras, Find };
+
+    EventFinder(std::string program, QObject* owner = nullptr);
+    ~EventFinder() override;
+
+    // A Find given an evidence folder draws each camera's moments there.
+    void Start(Task task, const QStringList& folders, const QString& evidenceFolder = {});
+    void Stop();
+    bool Running() const;
+
+signals:
+    // Once all of the camera's files are named.
+    void cameraRead(const stampwright::FoundCamera& camera);
+    void progressed(const QString& what, qint64 done, qint64 total);
+    void answerFound(const stampwright::FoundAnswer& answer);
+    void evidenceDrawn(int number, const QString& picture);
+    // `error` is what the tool said was wrong, empty when it finished its task.
+    void finished(const QString& error);
+
+private:
+    void ReadLines();
+    void TakeLine(const QByteArray& line);
+    void Ended(int exitCode, QProcess::ExitStatus status);
+
+    std::string m_program;
+    QProcess* m_process = nullptr;
+    QByteArray m_pending;
+    std::optional<FoundCamera> m_camera; // the one whose files are being named
+};
+
+// A field of the tool's lines for the window, its escapes undone.
+QByteArray WindowFieldBytes(const QByteArray& field);
+
+} // namespace stampwright
