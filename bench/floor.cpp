@@ -38,8 +38,8 @@ long Rewrite(const std::string& path) {
     const int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (!read || out < 0)
         return 1;
-    const bool written = ::write(out, bytes.data(), bytes.size()) == status.st_size &&
-                         ::fsync(out) == 0;
+    const bool written =
+        ::write(out, bytes.data(), bytes.size()) == status.st_size && ::fsync(out) == 0;
     return (::close(out) == 0 && written && ::rename(copy.c_str(), path.c_str()) == 0) ? 0 : 1;
 }
 

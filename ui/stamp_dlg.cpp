@@ -182,10 +182,11 @@ void CStampDlg::CreateControls() {
     m_matchButton = Button(this, base, "matchButton", "&Match Cameras...", 300, 270, 78);
 
     const QList<QWidget*> tabOrder = {
-        m_listEdit,         m_browseButton, m_appendButton,  m_hoursEdit,         m_minutesEdit,
-        m_secondsEdit,      m_addRadio,     m_subtractRadio, m_initialsEdit,      m_previewButton,
-        m_renameButton,     m_quitButton,   m_helpButton,    m_shootingTimeCheck, m_daysEdit,
-        m_clockPhotoButton, m_undoButton,   m_writeRecordedCheck, m_matchButton};
+        m_listEdit,     m_browseButton,       m_appendButton, m_hoursEdit,
+        m_minutesEdit,  m_secondsEdit,        m_addRadio,     m_subtractRadio,
+        m_initialsEdit, m_previewButton,      m_renameButton, m_quitButton,
+        m_helpButton,   m_shootingTimeCheck,  m_daysEdit,     m_clockPhotoButton,
+        m_undoButton,   m_writeRecordedCheck, m_matchButton};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }

@@ -414,12 +414,12 @@ private slots:
             visited.append(m_window->focusWidget()->objectName());
         }
         // The camera clock's controls and the event's cameras come after the original ones.
-        QCOMPARE(visited, (QStringList{"browseButton", "appendButton", "hoursEdit", "minutesEdit",
-                                       "secondsEdit", "addRadio", "initialsEdit", "previewButton",
-                                       "renameButton", "quitButton", "helpButton",
-                                       "shootingTimeCheck", "daysEdit", "clockPhotoButton",
-                                       "undoButton", "writeRecordedCheck", "matchButton",
-                                       "listEdit"}));
+        QCOMPARE(
+            visited,
+            (QStringList{"browseButton", "appendButton", "hoursEdit", "minutesEdit", "secondsEdit",
+                         "addRadio", "initialsEdit", "previewButton", "renameButton", "quitButton",
+                         "helpButton", "shootingTimeCheck", "daysEdit", "clockPhotoButton",
+                         "undoButton", "writeRecordedCheck", "matchButton", "listEdit"}));
         QTest::keyClick(m_window->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(m_window->focusWidget()->objectName(), QStringLiteral("matchButton"));
 
