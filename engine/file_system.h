@@ -4,6 +4,7 @@
 #include "time_stamp.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,10 +54,14 @@ public:
 
     // Makes `newPath`, which must not exist yet, a file holding `content`, on disk (flushed)
     // and read back the same, with the modification time given; `identity` is then its own.
-    // On any failure nothing is left at `newPath`.
+    // On any failure nothing is left at `newPath`. `beforeNamed`, when given, is called with
+    // the identity once the file is whole and, where the file system can make a file without
+    // a name, before it has its name: so that a journal can name it before a kill could leave
+    // it behind unnamed in any journal.
+    using BeforeNamed = std::function<void(const FileIdentity&)>;
     virtual int WriteNewFile(const std::string& newPath, std::string_view content,
-                             TimeValue seconds, std::int64_t nanoseconds,
-                             FileIdentity& identity) = 0;
+                             TimeValue seconds, std::int64_t nanoseconds, FileIdentity& identity,
+                             const BeforeNamed& beforeNamed) = 0;
 
     // Puts the file at `from` in the place of the file at `path`, which it replaces, for good
     // (the folder is flushed).

@@ -92,10 +92,18 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? "." : path.substr(0, slash + 1);
 }
 
-// Links a file made without a name at `path`, never replacing what is there. ENOENT where
-// /proc, through which the link is made, is missing.
+std::string SelfPath(int descriptor) {
+    return "/proc/self/fd/" + std::to_string(descriptor);
+}
+
+// A file made without a name is given one through /proc, which a bare root may lack.
+bool CanGiveName(int descriptor) {
+    return ::access(SelfPath(descriptor).c_str(), F_OK) == 0;
+}
+
+// Links a file made without a name at `path`, never replacing what is there.
 int GiveName(int descriptor, const std::string& path) {
-    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    const std::string self = SelfPath(descriptor);
     return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0
                                                                                             : errno;
 }
@@ -130,24 +138,26 @@ int PosixFileSystem::ReadPart(const std::string& path, std::uint64_t offset, std
 
 int PosixFileSystem::WriteNewFile(const std::string& newPath, std::string_view content,
                                   TimeValue seconds, std::int64_t nanoseconds,
-                                  FileIdentity& identity) {
-    // Made without a name and named only once whole, so that a kill while it is written
-    // leaves nothing behind; where the file system cannot, made under its name at once.
+                                  FileIdentity& identity, const BeforeNamed& beforeNamed) {
+    // Made without a name and named only once whole (and told of), so that a kill while it is
+    // written leaves nothing behind; where the file system cannot, made under its name at once.
     Descriptor unnamed(::open(FolderOf(newPath).c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600));
-    if (unnamed.Get() >= 0) {
+    if (unnamed.Get() >= 0 && CanGiveName(unnamed.Get())) {
         int error = FillNewFile(unnamed.Get(), content, seconds, nanoseconds, identity);
+        if (error == 0 && beforeNamed)
+            beforeNamed(identity);
         if (error == 0)
             error = GiveName(unnamed.Get(), newPath);
-        if (error != ENOENT) {
-            const int closeError = unnamed.Close();
-            return error != 0 ? error : closeError;
-        }
+        const int closeError = unnamed.Close();
+        return error != 0 ? error : closeError;
     }
     Descriptor file(
         ::open(newPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (file.Get() < 0)
         return errno;
     int error = FillNewFile(file.Get(), content, seconds, nanoseconds, identity);
+    if (error == 0 && beforeNamed)
+        beforeNamed(identity);
     if (const int closeError = file.Close(); error == 0)
         error = closeError;
     if (error != 0)

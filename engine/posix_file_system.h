@@ -44,7 +44,8 @@ public:
     int ReadPart(const std::string& path, std::uint64_t offset, std::size_t length,
                  std::string& bytes) override;
     int WriteNewFile(const std::string& newPath, std::string_view content, TimeValue seconds,
-                     std::int64_t nanoseconds, FileIdentity& identity) override;
+                     std::int64_t nanoseconds, FileIdentity& identity,
+                     const BeforeNamed& beforeNamed) override;
     int Replace(const std::string& from, const std::string& path) override;
     int Remove(const std::string& path) override;
     int PatchInPlace(const std::string& path, const std::vector<BytePatch>& patches,

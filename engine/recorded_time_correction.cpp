@@ -128,18 +128,24 @@ CorrectionOutcome RecordedTimeCorrection::WritePhoto(const std::string& path,
     }
     const std::string copy = CorrectedCopyPath(path);
     RecordedWrite write;
-    error = m_fileSystem.WriteNewFile(copy, shifted, before.modifiedSeconds,
-                                      before.modifiedNanoseconds, write.after);
+    write.patches.push_back(PatchBetween(original, shifted));
+    // Recorded before the copy has its name, so that a kill at any moment after leaves a
+    // journal through which undo finds and removes it.
+    bool recorded = false;
+    error =
+        m_fileSystem.WriteNewFile(copy, shifted, before.modifiedSeconds, before.modifiedNanoseconds,
+                                  write.after, [&](const FileIdentity&) {
+                                      Record(before, path, write, report);
+                                      recorded = true;
+                                  });
     if (error != 0) {
+        if (recorded)
+            RecordFailure(error, report);
         AppendRecordedFailedLine(report, path,
                                  "its corrected copy \"" + copy + "\" could not be written (" +
                                      ErrorWhy(error) + ")");
         return CorrectionOutcome::Failed;
     }
-    // Recorded before it is checked, so that a kill while the copy is read back leaves a
-    // journal through which undo finds and removes it.
-    write.patches.push_back(PatchBetween(original, shifted));
-    Record(before, path, write, report);
     if (problem = CheckedBack(path, copy, offset); !problem.empty()) {
         m_fileSystem.Remove(copy);
         RecordFailure(EILSEQ, report);

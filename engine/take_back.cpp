@@ -171,7 +171,7 @@ int RewriteBack(const JournalChange& change, FileSystem& fileSystem) {
     const std::string copy = CorrectedCopyPath(change.oldPath);
     FileIdentity written;
     error = fileSystem.WriteNewFile(copy, *old, change.identity.modifiedSeconds,
-                                    change.identity.modifiedNanoseconds, written);
+                                    change.identity.modifiedNanoseconds, written, {});
     if (error != 0)
         return error;
     const FileStatus now = fileSystem.Lookup(change.oldPath);

@@ -28,7 +28,7 @@ struct RunServices {
     RecordedTimeWriter* recordedTimeWriter = nullptr;
     // The command-line tool, which the window of an event's cameras starts to read the
     // cameras and find their time changes, off the window's thread; empty: not found.
-    std::string cliProgram;
+    std::string cliProgram = {};
 };
 
 RunServices SystemRunServices();

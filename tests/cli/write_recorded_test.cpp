@@ -305,10 +305,11 @@ public:
     int failReplace = 0;
 
     int WriteNewFile(const std::string& newPath, std::string_view content, TimeValue seconds,
-                     std::int64_t nanoseconds, FileIdentity& identity) override {
+                     std::int64_t nanoseconds, FileIdentity& identity,
+                     const BeforeNamed& beforeNamed) override {
         return failNew != 0 ? failNew
                             : PosixFileSystem::WriteNewFile(newPath, content, seconds, nanoseconds,
-                                                            identity);
+                                                            identity, beforeNamed);
     }
     int Replace(const std::string& from, const std::string& path) override {
         return failReplace != 0 ? failReplace : PosixFileSystem::Replace(from, path);

@@ -72,11 +72,11 @@ TEST(PosixFileSystem, NewFilesAreNamedWholeAndNeverReplaceAnything) {
     PosixFileSystem fs;
     FileIdentity identity;
 
-    EXPECT_EQ(fs.WriteNewFile(dir / "taken", "copy", 1215876482, 5, identity), EEXIST);
+    EXPECT_EQ(fs.WriteNewFile(dir / "taken", "copy", 1215876482, 5, identity, {}), EEXIST);
     EXPECT_EQ(ReadFile(dir / "taken"), "someone's");
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"taken"}) << "nothing left behind";
 
-    ASSERT_EQ(fs.WriteNewFile(dir / "copy", "corrected", 1215876482, 5, identity), 0);
+    ASSERT_EQ(fs.WriteNewFile(dir / "copy", "corrected", 1215876482, 5, identity, {}), 0);
     EXPECT_EQ(ReadFile(dir / "copy"), "corrected");
     EXPECT_EQ(fs.Lookup(dir / "copy").identity, identity);
     EXPECT_EQ(identity.size, 9u);
@@ -86,7 +86,7 @@ TEST(PosixFileSystem, NewFilesAreNamedWholeAndNeverReplaceAnything) {
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     EXPECT_EQ(status.st_nlink, 1u);
 
-    EXPECT_EQ(fs.WriteNewFile(dir / "gone/copy", "x", 1, 0, identity), ENOENT);
+    EXPECT_EQ(fs.WriteNewFile(dir / "gone/copy", "x", 1, 0, identity, {}), ENOENT);
 }
 
 TEST(PosixFileSystem, DirectoriesRenameWithoutHardLinks) {
