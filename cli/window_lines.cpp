@@ -1,5 +1,6 @@
 #include "window_lines.h"
 
+#include "journal_text.h"
 #include "time_change.h"
 
 #include <cstddef>
@@ -8,17 +9,7 @@ namespace stampwright::cli {
 
 std::string WindowField(std::string_view text) {
     std::string field;
-    field.reserve(text.size());
-    for (const char c : text) {
-        if (c == '\\')
-            field += "\\\\";
-        else if (c == '\t')
-            field += "\\t";
-        else if (c == '\n')
-            field += "\\n";
-        else
-            field += c;
-    }
+    AppendEscaped(field, text);
     return field;
 }
 

@@ -11,8 +11,8 @@
 namespace stampwright::cli {
 
 // What --match-clocks --for-window tells the desktop program, one line each, fields separated
-// by tabs, with "\\", "\t" and "\n" standing for a backslash, tab and line end in a field (a
-// folder's name may hold any of them):
+// by tabs and escaped as the undo journal's are (a backslash doubled, a control byte as \xHH),
+// since a folder's name may hold any byte:
 //   camera NAME FOLDER FILES CAMERA   in camera order; CAMERA is empty for files naming none
 //   file PATH                          each of the camera's files, after its camera line
 //   answer NUMBER SHIFT MOMENTS SPREAD REASON   for each camera after the reference; SHIFT is

@@ -1,32 +1,30 @@
 #include "event_finder.h"
 
+#include "journal_text.h"
+
 #include <QFile>
 #include <QList>
 #include <csignal>
+#include <cstddef>
+#include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <unistd.h>
 #include <utility>
 
 namespace stampwright {
 
-QByteArray WindowFieldBytes(const QByteArray& field) {
-    QByteArray text;
-    text.reserve(field.size());
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] != '\\' || i + 1 == field.size()) {
-            text += field[i];
-            continue;
-        }
-        const char escaped = field[++i];
-        text += escaped == 't' ? '\t' : escaped == 'n' ? '\n' : escaped;
-    }
-    return text;
-}
-
 namespace {
 
+// A field of the tool's lines, its escapes undone; as it came where it holds none that parse.
+std::string FieldBytes(const QByteArray& field) {
+    const std::string_view escaped(field.constData(), static_cast<std::size_t>(field.size()));
+    std::string bytes;
+    return Unescape(escaped, bytes) ? bytes : std::string(escaped);
+}
+
 QString Text(const QByteArray& field) {
-    return QFile::decodeName(WindowFieldBytes(field));
+    return QFile::decodeName(QByteArray::fromStdString(FieldBytes(field)));
 }
 
 } // namespace
@@ -93,7 +91,7 @@ void EventFinder::TakeLine(const QByteArray& line) {
     const QList<QByteArray> fields = line.split('\t');
     const QByteArray& kind = fields.front();
     if (kind == "file" && fields.size() == 2 && m_camera) {
-        m_camera->paths.push_back(WindowFieldBytes(fields[1]).toStdString());
+        m_camera->paths.push_back(FieldBytes(fields[1]));
         return;
     }
     if (m_camera)

@@ -66,7 +66,4 @@ private:
     std::optional<FoundCamera> m_camera; // the one whose files are being named
 };
 
-// A field of the tool's lines for the window, its escapes undone.
-QByteArray WindowFieldBytes(const QByteArray& field);
-
 } // namespace stampwright
