@@ -216,8 +216,7 @@ CorrectionOutcome RecordedTimeCorrection::PatchMovie(const std::string& path,
         AppendRecordedFailedLine(report, path, ErrorWhy(error));
         return CorrectionOutcome::Failed;
     }
-    if (m_journal != nullptr && !m_journal->RecordMade())
-        StopRecording(m_journal, report);
+    RecordMade(report);
     AppendRecordedWrittenLine(report, path);
     return CorrectionOutcome::Written;
 }
@@ -230,6 +229,11 @@ void RecordedTimeCorrection::Record(const FileIdentity& before, const std::strin
 
 void RecordedTimeCorrection::RecordFailure(int error, ReportText& report) {
     if (m_journal != nullptr && !m_journal->RecordFailure(error))
+        StopRecording(m_journal, report);
+}
+
+void RecordedTimeCorrection::RecordMade(ReportText& report) {
+    if (m_journal != nullptr && !m_journal->RecordMade())
         StopRecording(m_journal, report);
 }
 

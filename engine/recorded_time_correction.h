@@ -55,6 +55,7 @@ private:
     void Record(const FileIdentity& before, const std::string& path, const RecordedWrite& write,
                 ReportText& report);
     void RecordFailure(int error, ReportText& report);
+    void RecordMade(ReportText& report);
 
     FileSystem& m_fileSystem;
     RecordedTimeWriter& m_writer;
