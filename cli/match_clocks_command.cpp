@@ -5,6 +5,7 @@
 #include "event_rename.h"
 #include "evidence_folder.h"
 #include "evidence_pictures.h"
+#include "movie_names.h"
 #include "progress_line.h"
 #include "true_time_line.h"
 #include "window_lines.h"
@@ -25,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The regular files directly in `folder`, sorted by name; nothing, with the error, for a
-// folder that is missing, unreadable or holds none.
+// folder that is missing, unreadable, or holds none or no photo or movie.
 std::optional<std::vector<std::string>> FolderFiles(const std::string& folder, std::string& error) {
     std::error_code failure;
     if (!fs::is_directory(folder, failure)) {
@@ -46,6 +47,10 @@ std::optional<std::vector<std::string>> FolderFiles(const std::string& folder, s
     }
     if (files.empty()) {
         error = folder + " holds no files";
+        return std::nullopt;
+    }
+    if (std::none_of(files.begin(), files.end(), HasPhotoOrMovieExtension)) {
+        error = folder + " holds no photo or movie";
         return std::nullopt;
     }
     std::sort(files.begin(), files.end());
@@ -234,9 +239,10 @@ int MatchClocksCommand(const CliOptions& options, const CliStreams& streams,
         },
         readSound, trueTimes);
     const bool rename = options.mode == RunMode::RenameNow;
-    if (options.forWindow == ForWindow::Find)
+    if (options.forWindow == ForWindow::Find) {
         PrintAnswerLines(streams.output, answers);
-    else if (!rename && !PrintAnswers(streams, cameras, timed, trueTimes, answers))
+        PrintTrueTimeWindowLine(streams.output, TrueTimeOfEvent(timed, trueTimes, answers));
+    } else if (!rename && !PrintAnswers(streams, cameras, timed, trueTimes, answers))
         return kExitSomeNotDone;
     // Drawn before any photo is renamed away from the path the answers name it by.
     const bool drawn =

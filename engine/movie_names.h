@@ -8,4 +8,8 @@ namespace stampwright {
 // case. A cheap first test, so that no photo is handed to a movie decoder.
 bool HasMovieExtension(std::string_view path);
 
+// Whether a file's name ends in the extension of a photo or movie format the program reads,
+// in any case: how a folder that holds neither is told from a camera's.
+bool HasPhotoOrMovieExtension(std::string_view path);
+
 } // namespace stampwright

@@ -187,8 +187,11 @@ TEST(MatchClocksProgram, FoldersThatCannotBeUsed) {
     const TempDir root;
     fs::create_directories(root.Path() / "empty" / "inner");
     fs::create_directory(root.Path() / "photos");
+    fs::create_directory(root.Path() / "notes");
     WriteFile(root / "photos/a.jpg", "x", kStart);
     WriteFile(root / "file.jpg", "x", kStart);
+    WriteFile(root / "notes/list.txt", "x", kStart);
+    WriteFile(root / "notes/jpg", "x", kStart);
     const std::string photos = root / "photos";
     struct Row {
         std::vector<std::string> folders;
@@ -198,6 +201,7 @@ TEST(MatchClocksProgram, FoldersThatCannotBeUsed) {
         {{photos, root / "missing"}, "there is no folder " + (root / "missing")},
         {{photos, root / "file.jpg"}, root / "file.jpg" + " is no folder"},
         {{root / "empty", photos}, root / "empty" + " holds no files"},
+        {{photos, root / "notes"}, root / "notes" + " holds no photo or movie"},
         {{photos, photos + "/"}, photos + " and " + photos + "/ are the same folder"},
         {{photos, root / "." + "/photos"}, " are the same folder"},
     };
