@@ -1,7 +1,6 @@
 #include "true_time_line.h"
 
 #include "command_line.h"
-#include "reference_true_time.h"
 
 #include <optional>
 #include <string>
@@ -24,20 +23,27 @@ std::vector<CameraTrueTime> ReadTrueTimes(const std::vector<CameraFiles>& camera
     return trueTimes;
 }
 
-void PrintTrueTimeLine(std::FILE* output, const std::vector<CameraFiles>& cameras,
-                       const std::vector<CameraTrueTime>& trueTimes,
-                       const std::vector<ClockAnswer>& answers) {
+std::optional<ReferenceTrueTime> TrueTimeOfEvent(const std::vector<CameraFiles>& cameras,
+                                                 const std::vector<CameraTrueTime>& trueTimes,
+                                                 const std::vector<ClockAnswer>& answers) {
     std::vector<std::string> names;
     for (const CameraFiles& camera : cameras)
         names.push_back(camera.name);
-    const std::optional<ReferenceTrueTime> line = TrueTimeOfReference(trueTimes, answers, names);
+    return TrueTimeOfReference(trueTimes, answers, names);
+}
+
+void PrintTrueTimeLine(std::FILE* output, const std::vector<CameraFiles>& cameras,
+                       const std::vector<CameraTrueTime>& trueTimes,
+                       const std::vector<ClockAnswer>& answers) {
+    const std::optional<ReferenceTrueTime> line = TrueTimeOfEvent(cameras, trueTimes, answers);
     if (!line)
         return;
+    const char* reference = cameras.front().name.c_str();
     if (line->shift)
-        std::fprintf(output, "%s: --shift %s to true time (%s)\n", names.front().c_str(),
+        std::fprintf(output, "%s: --shift %s to true time (%s)\n", reference,
                      FormatShift(*line->shift).c_str(), line->evidence.c_str());
     else
-        std::fprintf(output, "%s: true time unknown (%s)\n", names.front().c_str(),
+        std::fprintf(output, "%s: true time unknown (%s)\n", reference,
                      line->unknownReason.c_str());
 }
 

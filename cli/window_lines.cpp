@@ -34,4 +34,14 @@ void PrintAnswerLines(std::FILE* output, const std::vector<ClockAnswer>& answers
     std::fflush(output);
 }
 
+void PrintTrueTimeWindowLine(std::FILE* output, const std::optional<ReferenceTrueTime>& trueTime) {
+    if (!trueTime)
+        return;
+    std::fprintf(output, "truetime\t%s\t%s\t%s\n",
+                 trueTime->shift ? FormatShift(*trueTime->shift).c_str() : "",
+                 WindowField(trueTime->evidence).c_str(),
+                 WindowField(trueTime->unknownReason).c_str());
+    std::fflush(output);
+}
+
 } // namespace stampwright::cli

@@ -2,8 +2,10 @@
 
 #include "clock_answer.h"
 #include "event_cameras.h"
+#include "reference_true_time.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +19,13 @@ namespace stampwright::cli {
 //   file PATH                          each of the camera's files, after its camera line
 //   answer NUMBER SHIFT MOMENTS SPREAD REASON   for each camera after the reference; SHIFT is
 //                                               empty when unknown, REASON then says why
+//   truetime SHIFT EVIDENCE REASON   after the answers, where any camera's files tell true
+//                                    time: the --shift that puts the reference on it and
+//                                    what it rests on, or SHIFT empty and REASON why unknown
 //   evidence NUMBER PATH   with --evidence, each picture of a camera's moments drawn
 std::string WindowField(std::string_view text);
 void PrintCameraLines(std::FILE* output, const std::vector<EventCamera>& cameras);
 void PrintAnswerLines(std::FILE* output, const std::vector<ClockAnswer>& answers);
+void PrintTrueTimeWindowLine(std::FILE* output, const std::optional<ReferenceTrueTime>& trueTime);
 
 } // namespace stampwright::cli

@@ -8,8 +8,10 @@
 #include "placement.h"
 #include "results_dlg.h"
 #include "shift_text.h"
+#include "time_change.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -47,6 +49,29 @@ QTableWidgetItem* Cell(const QString& text, bool editable) {
     return item;
 }
 
+std::int32_t ShiftOf(const QString& text) {
+    std::string error;
+    return ParseShift(text.toStdString(), error).value_or(0);
+}
+
+QString ShiftText(std::int32_t shift) {
+    return QString::fromStdString(FormatShift(shift));
+}
+
+// "The reference camera is 0:00:03 behind true time (GPS, 9 photos)", or why it is unknown.
+QString TrueTimeText(const FoundTrueTime& trueTime) {
+    if (trueTime.shift.isEmpty())
+        return QStringLiteral("The reference camera's true time is unknown (%1)")
+            .arg(trueTime.reason);
+    const std::int32_t shift = ShiftOf(trueTime.shift);
+    if (shift == 0)
+        return QStringLiteral("The reference camera keeps true time (%1)").arg(trueTime.evidence);
+    // The shift is true time minus the camera's clock: a clock that is behind needs it added.
+    return QStringLiteral("The reference camera is %1 %2 true time (%3)")
+        .arg(ShiftText(shift < 0 ? -shift : shift).mid(1), shift > 0 ? "behind" : "ahead of",
+             trueTime.evidence);
+}
+
 QString CanonicalFolder(const QString& folder) {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
@@ -68,6 +93,8 @@ CEventCamerasDlg::CEventCamerasDlg(AppSettings& settings, const RunServices& ser
     connect(
         &m_finder, &EventFinder::evidenceDrawn, this,
         [this](int number, const QString& picture) { m_pictures.emplace_back(number, picture); });
+    connect(&m_finder, &EventFinder::trueTimeFound, this,
+            [this](const FoundTrueTime& trueTime) { m_foundTrueTime = trueTime; });
     connect(&m_finder, &EventFinder::progressed, this, &CEventCamerasDlg::Progressed);
     connect(&m_finder, &EventFinder::finished, this, &CEventCamerasDlg::Finished);
     UpdateButtons();
@@ -110,6 +137,11 @@ void CEventCamerasDlg::CreateControls() {
     m_status->setObjectName(QStringLiteral("statusLine"));
     m_status->setAccessibleName(QStringLiteral("Status"));
     left->addWidget(m_status);
+    m_trueTimeLine = new QLabel(this);
+    m_trueTimeLine->setObjectName(QStringLiteral("trueTimeLine"));
+    m_trueTimeLine->setAccessibleName(QStringLiteral("True Time"));
+    m_trueTimeLine->hide();
+    left->addWidget(m_trueTimeLine);
     columns->addLayout(left, 1);
 
     auto* buttons = new QVBoxLayout;
@@ -128,6 +160,11 @@ void CEventCamerasDlg::CreateControls() {
     }
     buttons->addStretch(1);
     columns->addLayout(buttons);
+    // Made after the buttons, so that it comes after them in tab order.
+    m_trueTimeCheck = new QCheckBox(QStringLiteral("Put every camera on &true time"), this);
+    m_trueTimeCheck->setObjectName(QStringLiteral("trueTimeCheck"));
+    m_trueTimeCheck->hide();
+    left->addWidget(m_trueTimeCheck);
 
     connect(m_addButton, &QPushButton::clicked, this, &CEventCamerasDlg::AddFolder);
     connect(m_removeButton, &QPushButton::clicked, this, &CEventCamerasDlg::RemoveChosen);
@@ -137,6 +174,7 @@ void CEventCamerasDlg::CreateControls() {
     connect(m_evidenceButton, &QPushButton::clicked, this, &CEventCamerasDlg::ShowEvidence);
     connect(m_renameButton, &QPushButton::clicked, this, &CEventCamerasDlg::RenameAll);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_trueTimeCheck, &QCheckBox::toggled, this, &CEventCamerasDlg::FillTable);
     connect(m_table, &QTableWidget::itemChanged, this, &CEventCamerasDlg::CellEdited);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &CEventCamerasDlg::UpdateButtons);
 }
@@ -228,6 +266,7 @@ void CEventCamerasDlg::StartTask(EventFinder::Task task, const QStringList& fold
     m_found.clear();
     m_answers.clear();
     m_pictures.clear();
+    m_foundTrueTime.reset();
     m_stage = 0;
     m_stageWhat.clear();
     m_progress->setRange(0, 0);
@@ -310,6 +349,10 @@ void CEventCamerasDlg::TakeCameras(std::vector<FoundCamera> cameras) {
     for (std::size_t row = 1; row < rows.size(); ++row)
         if (!sameReference || rows[row].evidence == QLatin1String("reference"))
             rows[row] = {rows[row].camera, rows[row].initials, kUnknown, QString()};
+    if (!sameReference) {
+        m_trueTime.reset();
+        ShowTrueTime();
+    }
     m_rows = std::move(rows);
     FillTable();
 }
@@ -335,10 +378,33 @@ void CEventCamerasDlg::TakeAnswers() {
         row.evidence =
             QStringLiteral("%1 moments, spread %2 s").arg(answer.moments).arg(answer.spread);
     }
+    m_trueTime = m_foundTrueTime;
+    ShowTrueTime();
     FillTable();
     m_status->setText(QStringLiteral("Done: %1 of %2 cameras found")
                           .arg(found)
                           .arg(std::max<std::size_t>(m_rows.size(), 1) - 1));
+}
+
+// The line shows only where some camera's files tell true time, and the check box only where
+// the reference's true time is known.
+void CEventCamerasDlg::ShowTrueTime() {
+    m_trueTimeLine->setVisible(m_trueTime.has_value());
+    m_trueTimeLine->setText(m_trueTime ? TrueTimeText(*m_trueTime) : QString());
+    const bool known = m_trueTime && !m_trueTime->shift.isEmpty();
+    if (!known)
+        m_trueTimeCheck->setChecked(false);
+    m_trueTimeCheck->setVisible(known);
+}
+
+std::int32_t CEventCamerasDlg::TrueTimeChange() const {
+    return m_trueTimeCheck->isChecked() && m_trueTime ? ShiftOf(m_trueTime->shift) : 0;
+}
+
+QString CEventCamerasDlg::ShownTimeChange(const CameraRow& row) const {
+    if (row.timeChange == kUnknown || TrueTimeChange() == 0)
+        return row.timeChange;
+    return ShiftText(ShiftOf(row.timeChange) + TrueTimeChange());
 }
 
 void CEventCamerasDlg::FillTable() {
@@ -348,8 +414,9 @@ void CEventCamerasDlg::FillTable() {
         const CameraRow& row = m_rows[index];
         const QString camera = row.camera.camera.isEmpty() ? QFileInfo(row.camera.folder).fileName()
                                                            : row.camera.camera;
-        const QString cells[kColumns] = {camera,       row.camera.folder, Count(row.camera.files),
-                                         row.initials, row.timeChange,    row.evidence};
+        const QString cells[kColumns] = {
+            camera,       row.camera.folder,    Count(row.camera.files),
+            row.initials, ShownTimeChange(row), row.evidence};
         for (int column = 0; column < kColumns; ++column)
             m_table->setItem(
                 static_cast<int>(index), column,
@@ -373,7 +440,8 @@ void CEventCamerasDlg::CellEdited(QTableWidgetItem* item) {
         if (!shift) {
             problem = QString::fromStdString(error).remove(QStringLiteral("--shift "));
         } else {
-            row.timeChange = text;
+            // Typed as shown, true time included where it is added.
+            row.timeChange = TrueTimeChange() == 0 ? text : ShiftText(*shift - TrueTimeChange());
             row.evidence = QStringLiteral("typed");
             row.found = false;
             row.moments.clear();
@@ -410,12 +478,9 @@ QString CEventCamerasDlg::MissingValue() const {
 
 std::vector<EventCameraRun> CEventCamerasDlg::CameraRuns() const {
     std::vector<EventCameraRun> cameras;
-    for (const CameraRow& row : m_rows) {
-        std::string error;
+    for (const CameraRow& row : m_rows)
         cameras.push_back({row.camera.name.toStdString(), row.camera.paths,
-                           ParseShift(row.timeChange.toStdString(), error).value_or(0),
-                           row.initials.toStdString()});
-    }
+                           ShiftOf(row.timeChange) + TrueTimeChange(), row.initials.toStdString()});
     return cameras;
 }
 
@@ -482,6 +547,7 @@ void CEventCamerasDlg::UpdateButtons() {
     m_renameButton->setEnabled(!running && !m_rows.empty());
     m_evidenceButton->setEnabled(!running && chosen && m_table->currentRow() > 0);
     m_table->setEnabled(!running);
+    m_trueTimeCheck->setEnabled(!running);
 }
 
 } // namespace stampwright

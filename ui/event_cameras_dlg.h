@@ -8,9 +8,12 @@
 #include <QDialog>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
+class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -62,6 +65,11 @@ private:
     void Finished(const QString& error);
     void TakeCameras(std::vector<FoundCamera> cameras);
     void TakeAnswers();
+    void ShowTrueTime();
+    // What "Put every camera on true time" adds to every row's time change: nothing while
+    // it is not ticked.
+    std::int32_t TrueTimeChange() const;
+    QString ShownTimeChange(const CameraRow& row) const;
     void FillTable();
     void CellEdited(QTableWidgetItem* item);
     void UpdateButtons();
@@ -79,6 +87,8 @@ private:
     std::vector<FoundCamera> m_found;
     std::vector<FoundAnswer> m_answers;
     std::vector<std::pair<int, QString>> m_pictures; // of the Find running now, by camera
+    std::optional<FoundTrueTime> m_foundTrueTime;    // of the Find running now
+    std::optional<FoundTrueTime> m_trueTime;         // of the cameras shown
     QTemporaryDir m_evidenceFolder;                  // where the tool draws them
     std::vector<CameraRow> m_rows;
     int m_stage = 0; // the reading stages the running task has passed
@@ -89,6 +99,8 @@ private:
     QTableWidget* m_table = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_trueTimeLine = nullptr;
+    QCheckBox* m_trueTimeCheck = nullptr;
     QPushButton* m_addButton = nullptr;
     QPushButton* m_removeButton = nullptr;
     QPushButton* m_referenceButton = nullptr;

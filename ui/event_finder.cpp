@@ -106,6 +106,8 @@ void EventFinder::TakeLine(const QByteArray& line) {
     } else if (kind == "answer" && fields.size() == 6) {
         emit answerFound({fields[1].toInt(), Text(fields[2]), fields[3].toInt(), fields[4].toInt(),
                           Text(fields[5])});
+    } else if (kind == "truetime" && fields.size() == 4) {
+        emit trueTimeFound({Text(fields[1]), Text(fields[2]), Text(fields[3])});
     }
 }
 

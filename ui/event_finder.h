@@ -29,6 +29,14 @@ struct FoundAnswer {
     QString reason;
 };
 
+// How far the reference camera's clock is from true time, as the tool found it from the
+// files that tell true time; `shift` is empty when unknown, `reason` then saying why.
+struct FoundTrueTime {
+    QString shift; // the --shift that puts the reference on true time
+    QString evidence;
+    QString reason;
+};
+
 // Reads an event's cameras, or finds their time changes, by starting the command-line tool on
 // the folders: reading and comparing happen in its worker processes, never on the window's
 // thread, and stopping kills it at once, so nothing is left half-done.
@@ -51,6 +59,8 @@ signals:
     void cameraRead(const stampwright::FoundCamera& camera);
     void progressed(const QString& what, qint64 done, qint64 total);
     void answerFound(const stampwright::FoundAnswer& answer);
+    // Only where some camera's files tell true time.
+    void trueTimeFound(const stampwright::FoundTrueTime& trueTime);
     void evidenceDrawn(int number, const QString& picture);
     // `error` is what the tool said was wrong, empty when it finished its task.
     void finished(const QString& error);

@@ -3,7 +3,6 @@
 #include "made_metadata.h"
 #include "program_runner.h"
 
-#include <ctime>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -12,6 +11,8 @@ namespace stampwright::cli {
 namespace {
 
 using testing::EmptyJpeg;
+using testing::Fields;
+using testing::GpsPhoto;
 using testing::kStart;
 using testing::MakeCamera;
 using testing::Moments;
@@ -21,31 +22,6 @@ using testing::WriteExifTags;
 using testing::WriteFile;
 
 constexpr TimeValue kHour = 3600;
-
-// Calendar fields of an instant as the tags write them, "YYYY:MM:DD HH:MM:SS", read in UTC.
-std::string Fields(TimeValue instant, const char* format) {
-    const auto time = static_cast<std::time_t>(instant);
-    std::tm fields{};
-    gmtime_r(&time, &fields);
-    char text[32];
-    std::strftime(text, sizeof text, format, &fields);
-    return text;
-}
-
-// A photo taken at the true instant `shot` by a camera whose clock showed true local time in
-// `zone` plus `clockError`, with GPS time and, where given, the zone written in it.
-void GpsPhoto(const std::string& path, TimeValue shot, TimeValue zone, TimeValue clockError,
-              const std::string& writtenZone) {
-    if (!std::filesystem::exists(path))
-        WriteFile(path, EmptyJpeg(), shot);
-    std::vector<std::pair<std::string, std::string>> tags = {
-        {"Exif.Photo.DateTimeOriginal", Fields(shot + zone + clockError, "%Y:%m:%d %H:%M:%S")},
-        {"Exif.GPSInfo.GPSDateStamp", Fields(shot, "%Y:%m:%d")},
-        {"Exif.GPSInfo.GPSTimeStamp", Fields(shot, "%H/1 %M/1 %S/1")}};
-    if (!writtenZone.empty())
-        tags.emplace_back("Exif.Photo.OffsetTimeOriginal", writtenZone);
-    WriteExifTags(path, tags);
-}
 
 // The answers of --match-clocks over the folders, the reference's first.
 Program MatchClocks(const TempDir& reference, const TempDir& other) {

@@ -1,7 +1,11 @@
 #include "made_metadata.h"
 
+#include "file_fixture.h"
+
 #include <cstdint>
+#include <ctime>
 #include <exiv2/exiv2.hpp>
+#include <filesystem>
 
 namespace stampwright::testing {
 namespace {
@@ -106,6 +110,28 @@ std::string CameraMovie(const std::string& maker, const std::string& model, Time
     return Atom("ftyp", std::string("mp42") + BigEndian32(0) + "mp42isom") +
            Atom("moov", MovieHeader(created) + Atom("udta", UserDataText("\xa9mak", maker) +
                                                                 UserDataText("\xa9mod", model)));
+}
+
+std::string Fields(TimeValue instant, const char* format) {
+    const auto time = static_cast<std::time_t>(instant);
+    std::tm fields{};
+    gmtime_r(&time, &fields);
+    char text[32];
+    std::strftime(text, sizeof text, format, &fields);
+    return text;
+}
+
+void GpsPhoto(const std::string& path, TimeValue shot, TimeValue zone, TimeValue clockError,
+              const std::string& writtenZone) {
+    if (!std::filesystem::exists(path))
+        WriteFile(path, EmptyJpeg(), shot);
+    std::vector<std::pair<std::string, std::string>> tags = {
+        {"Exif.Photo.DateTimeOriginal", Fields(shot + zone + clockError, "%Y:%m:%d %H:%M:%S")},
+        {"Exif.GPSInfo.GPSDateStamp", Fields(shot, "%Y:%m:%d")},
+        {"Exif.GPSInfo.GPSTimeStamp", Fields(shot, "%H/1 %M/1 %S/1")}};
+    if (!writtenZone.empty())
+        tags.emplace_back("Exif.Photo.OffsetTimeOriginal", writtenZone);
+    WriteExifTags(path, tags);
 }
 
 } // namespace stampwright::testing

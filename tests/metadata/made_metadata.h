@@ -17,6 +17,15 @@ std::string EmptyJpeg();
 void WriteExifTags(const std::string& path,
                    const std::vector<std::pair<std::string, std::string>>& tags);
 
+// Calendar fields of an instant as tags write them, by strftime's `format`, read in UTC.
+std::string Fields(TimeValue instant, const char* format);
+
+// A photo taken at the true instant `shot` by a camera whose clock showed true local time in
+// `zone` plus `clockError`, with GPS time and, where given, the zone written in it; made as an
+// empty JPEG where `path` is no file yet.
+void GpsPhoto(const std::string& path, TimeValue shot, TimeValue zone, TimeValue clockError,
+              const std::string& writtenZone);
+
 // The same for XMP tags, "Xmp.xmp.CreateDate" = "2008-07-12T15:28:02+02:00" for example.
 void WriteXmpTags(const std::string& path,
                   const std::vector<std::pair<std::string, std::string>>& tags);

@@ -4,6 +4,7 @@
 #include "file_fixture.h"
 #include "isolated_reader.h"
 #include "made_event.h"
+#include "made_metadata.h"
 #include "message_box.h"
 #include "metadata_reader.h"
 #include "posix_file_system.h"
@@ -11,6 +12,7 @@
 #include "results_dlg.h"
 #include "ui_test_support.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -264,6 +266,46 @@ private slots:
         QCOMPARE(Column(1), (QStringList{Folder(second), Folder(first)}));
     }
 
+    // Photos that carry GPS time tell how far the reference is from true time; ticked, the
+    // check box adds that to every row, and a value typed then is taken as shown.
+    void trueTimeIsAddedToEveryCamera() {
+        const TempDir slow, fast;
+        constexpr TimeValue kTokyo = 9 * 3600;
+        for (int index = 0; index < 3; ++index)
+            testing::GpsPhoto(slow / ("a" + std::to_string(index) + ".jpg"), kStart + index * 600,
+                              kTokyo, -3, "+09:00");
+        for (int index = 0; index < 4; ++index)
+            testing::GpsPhoto(fast / ("b" + std::to_string(index) + ".jpg"), kStart + index * 500,
+                              kTokyo, 134, "+09:00");
+        Add(Folder(slow));
+        Add(Folder(fast));
+        auto* line = Child<QLabel>(*m_window, "trueTimeLine");
+        auto* check = Child<QCheckBox>(*m_window, "trueTimeCheck");
+        QVERIFY(!line->isVisible() && !check->isVisible());
+
+        FindAndWait();
+        QCOMPARE(
+            line->text(),
+            QStringLiteral("The reference camera is 0:00:03 behind true time (GPS, 3 photos)"));
+        QVERIFY(check->isVisible());
+        QCOMPARE(Column(4), (QStringList{"+0:00:00", "-0:02:17"}));
+        check->setChecked(true);
+        QCOMPARE(Column(4), (QStringList{"+0:00:03", "-0:02:14"}));
+        Table().item(1, 4)->setText("-0:02:00");
+        QCOMPARE(Column(4), (QStringList{"+0:00:03", "-0:02:00"}));
+        check->setChecked(false);
+        QCOMPARE(Column(4), (QStringList{"+0:00:00", "-0:02:03"}));
+
+        // Another reference knows nothing of true time until found again.
+        check->setChecked(true);
+        Table().selectRow(1);
+        Child<QPushButton>(*m_window, "referenceButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(Child<QPushButton>(*m_window, "addFolderButton")->isEnabled(),
+                                 20000);
+        QVERIFY(!line->isVisible() && !check->isVisible() && !check->isChecked());
+        QCOMPARE(Column(4), (QStringList{"+0:00:00", "unknown"}));
+    }
+
     // Stop and Esc end a Find at once and leave the table as it was; Esc then closes.
     void stopLeavesTheTableAsItWas() {
         const TempDir reference, fast;
@@ -294,19 +336,21 @@ private slots:
 
     // Each folder that cannot be a camera's is named, and the table stays as it was.
     void badFoldersAreNamed() {
-        const TempDir first, empty, gone;
+        const TempDir first, empty, notes, gone;
         AddNotes(first, 1);
         AddNotes(gone, 1);
+        WriteFile(notes / "list.txt", "not a photo", kStart);
         Add(Folder(first));
 
-        MessageBox::SetNextAnswer(QMessageBox::Ok);
-        Add(Folder(first) + "/");
-        MessageBox::SetNextAnswer(QMessageBox::Ok);
-        Add(Folder(empty));
+        for (const QString& folder : {Folder(first) + "/", Folder(empty), Folder(notes)}) {
+            MessageBox::SetNextAnswer(QMessageBox::Ok);
+            Add(folder);
+        }
         QStringList shown = MessageBox::TakeAnsweredTexts();
-        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.size(), 3);
         QVERIFY2(shown[0].contains(Folder(first) + "/ is added already"), qPrintable(shown[0]));
         QCOMPARE(shown[1], Folder(empty) + " holds no files");
+        QCOMPARE(shown[2], Folder(notes) + " holds no photo or movie");
         QCOMPARE(Column(1), QStringList{Folder(first)});
 
         Add(Folder(gone));
