@@ -130,6 +130,47 @@ std::string InitialsError(const CliOptions& options, const std::vector<EventCame
            names + "; give one for each, in this order, separated by commas";
 }
 
+// The desktop program names the cameras it shows itself, so that any of them can be left out
+// or be the reference, whatever folder it shares with others.
+bool WindowGivesCameras(const CliOptions& options) {
+    return options.forWindow == ForWindow::Find && options.paths == std::vector<std::string>{"-"};
+}
+
+// The cameras of the folders' files, or nothing with the error of a folder that cannot be
+// used or initials that do not fit the cameras.
+std::optional<std::vector<EventCamera>> FoldersCameras(const CliOptions& options,
+                                                       const CliStreams& streams,
+                                                       const CliServices& services,
+                                                       std::string& error) {
+    const std::optional<std::vector<std::vector<std::string>>> paths =
+        FoldersFiles(options.paths, error);
+    if (!paths)
+        return std::nullopt;
+    ProgressLine identifying(streams.errors, streams.showProgress, FileCount(*paths),
+                             "files identified", streams.windowLines);
+    std::vector<EventCamera> cameras = Cameras(options.paths, *paths, services, identifying);
+    if (error = InitialsError(options, cameras); !error.empty())
+        return std::nullopt;
+    return cameras;
+}
+
+std::vector<std::string> CameraFolders(const std::vector<EventCamera>& cameras) {
+    std::vector<std::string> folders;
+    for (const EventCamera& camera : cameras)
+        if (std::find(folders.begin(), folders.end(), camera.folder) == folders.end())
+            folders.push_back(camera.folder);
+    return folders;
+}
+
+// The cameras the desktop program gives, or nothing with the error where their lines cannot
+// be read or a folder of theirs has gone or become unreadable since it read them.
+std::optional<std::vector<EventCamera>> GivenCameras(std::FILE* input, std::string& error) {
+    std::optional<std::vector<EventCamera>> cameras = ReadCameraLines(input, error);
+    if (cameras && !FoldersFiles(CameraFolders(*cameras), error))
+        return std::nullopt;
+    return cameras;
+}
+
 // Every file with its shooting time, or its modification time where it records none; a file
 // gone since the folder was read is left out.
 std::vector<CameraFiles> TimedCameras(const std::vector<EventCamera>& cameras,
@@ -192,26 +233,24 @@ int MatchClocksCommand(const CliOptions& options, const CliStreams& streams,
                        const CliServices& services, const PhotosReader& readFeatures,
                        const SoundReader& readSound) {
     std::string error;
-    const std::optional<std::vector<std::vector<std::string>>> paths =
-        FoldersFiles(options.paths, error);
-    if (!paths) {
+    const std::optional<std::vector<EventCamera>> found =
+        WindowGivesCameras(options) ? GivenCameras(streams.input, error)
+                                    : FoldersCameras(options, streams, services, error);
+    if (!found) {
         std::fprintf(streams.errors, "stampwright-cli: --match-clocks: %s\n", error.c_str());
         return kExitBadUsage;
     }
+    const std::vector<EventCamera>& cameras = *found;
     if (!options.evidenceFolder.empty()) {
-        if (error = PrepareEvidenceFolder(options.evidenceFolder, options.paths); !error.empty()) {
+        if (error = PrepareEvidenceFolder(options.evidenceFolder, CameraFolders(cameras));
+            !error.empty()) {
             std::fprintf(streams.errors, "stampwright-cli: --evidence: %s\n", error.c_str());
             return kExitBadUsage;
         }
     }
-    const std::size_t total = FileCount(*paths);
-    ProgressLine identifying(streams.errors, streams.showProgress, total, "files identified",
-                             streams.windowLines);
-    const std::vector<EventCamera> cameras = Cameras(options.paths, *paths, services, identifying);
-    if (error = InitialsError(options, cameras); !error.empty()) {
-        std::fprintf(streams.errors, "stampwright-cli: --match-clocks: %s\n", error.c_str());
-        return kExitBadUsage;
-    }
+    std::size_t total = 0;
+    for (const EventCamera& camera : cameras)
+        total += camera.files.size();
     if (options.forWindow != ForWindow::No) {
         PrintCameraLines(streams.output, cameras);
         if (options.forWindow == ForWindow::Cameras)

@@ -23,8 +23,13 @@ namespace stampwright::cli {
 //                                    time: the --shift that puts the reference on it and
 //                                    what it rests on, or SHIFT empty and REASON why unknown
 //   evidence NUMBER PATH   with --evidence, each picture of a camera's moments drawn
+// The desktop program hands back the cameras it shows, in its order, as the camera and file
+// lines above on standard input when it finds their time changes ("-" as the only folder).
 std::string WindowField(std::string_view text);
 void PrintCameraLines(std::FILE* output, const std::vector<EventCamera>& cameras);
+// The cameras of camera and file lines; nothing, with the error, for lines that are not
+// such, or a camera without files.
+std::optional<std::vector<EventCamera>> ReadCameraLines(std::FILE* input, std::string& error);
 void PrintAnswerLines(std::FILE* output, const std::vector<ClockAnswer>& answers);
 void PrintTrueTimeWindowLine(std::FILE* output, const std::optional<ReferenceTrueTime>& trueTime);
 

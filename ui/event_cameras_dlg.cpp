@@ -35,7 +35,7 @@ enum Column { kCamera, kFolder, kFiles, kInitials, kTimeChange, kEvidence, kColu
 
 const QString kUnknown = QStringLiteral("unknown");
 // The reading stages of a Find, as the tool names them, before it compares the cameras.
-constexpr int kFindStages = 4;
+constexpr int kFindStages = 3;
 const QString kLastStage = QStringLiteral("files examined");
 
 QString Count(qint64 number) {
@@ -210,29 +210,61 @@ void CEventCamerasDlg::AddFolder() {
             return;
         }
     m_settings.directory = QFileInfo(*chosen).absolutePath().toStdString();
+    // A folder added again brings back the cameras removed from it.
+    std::erase_if(m_removed,
+                  [&](const auto& removed) { return CanonicalFolder(removed.first) == canonical; });
     ReadCameras(m_folders + QStringList{*chosen});
 }
 
-// Removing a row removes its folder, with every camera in it: the folders are what the
-// cameras are read from.
+// Only the chosen cameras go: others that share their folders stay.
 void CEventCamerasDlg::RemoveChosen() {
-    QStringList folders = m_folders;
+    std::vector<bool> chosen(m_rows.size(), false);
     for (const QModelIndex& row : m_table->selectionModel()->selectedRows())
-        folders.removeAll(m_rows[static_cast<std::size_t>(row.row())].camera.folder);
-    ReadCameras(folders);
+        chosen[static_cast<std::size_t>(row.row())] = true;
+    std::vector<FoundCamera> kept;
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        const FoundCamera& camera = m_rows[row].camera;
+        if (!chosen[row])
+            kept.push_back(camera);
+        else
+            m_removed.emplace_back(camera.folder, camera.name);
+    }
+    TakeCameras(std::move(kept));
+    m_folders = FoldersOfRows();
+    ShowCameraCount();
+    UpdateButtons();
 }
 
-// The reference is the first camera of the first folder, so the chosen row's folder goes
-// first.
 void CEventCamerasDlg::MakeReference() {
     const int row = m_table->currentRow();
     if (row < 0)
         return;
-    QStringList folders = m_folders;
-    const QString folder = m_rows[static_cast<std::size_t>(row)].camera.folder;
-    folders.removeAll(folder);
-    folders.prepend(folder);
-    ReadCameras(folders);
+    m_reference = m_rows[static_cast<std::size_t>(row)].camera.name;
+    TakeCameras(ShownCameras());
+    UpdateButtons();
+}
+
+std::vector<FoundCamera> CEventCamerasDlg::ShownCameras() const {
+    std::vector<FoundCamera> cameras;
+    for (const CameraRow& row : m_rows)
+        cameras.push_back(row.camera);
+    return cameras;
+}
+
+QStringList CEventCamerasDlg::FoldersOfRows() const {
+    QStringList folders;
+    for (const QString& folder : m_folders) {
+        const QString clean = QDir::cleanPath(folder);
+        const bool holds = std::any_of(m_rows.begin(), m_rows.end(), [&](const CameraRow& row) {
+            return std::any_of(
+                row.camera.paths.begin(), row.camera.paths.end(), [&](const std::string& path) {
+                    return QFileInfo(QFile::decodeName(path.c_str())).path() == clean;
+                });
+        });
+        if (holds)
+            folders.append(folder);
+    }
+    return folders;
 }
 
 void CEventCamerasDlg::ReadCameras(const QStringList& folders) {
@@ -241,28 +273,33 @@ void CEventCamerasDlg::ReadCameras(const QStringList& folders) {
         TakeCameras({});
         return;
     }
+    m_askedFolders = folders;
+    if (!StartTask(Task::Cameras))
+        return;
+    m_finder.ReadCameras(folders);
     m_status->setText(QStringLiteral("Reading the cameras of %1 %2")
                           .arg(folders.size())
                           .arg(folders.size() == 1 ? "folder" : "folders"));
-    StartTask(EventFinder::Task::Cameras, folders);
+    UpdateButtons();
 }
 
 void CEventCamerasDlg::FindTimeChanges() {
-    if (m_folders.isEmpty())
+    if (m_rows.size() < 2 || !StartTask(Task::Find))
         return;
+    m_finder.FindTimeChanges(ShownCameras(),
+                             m_evidenceFolder.isValid() ? m_evidenceFolder.path() : QString());
     m_status->setText(QStringLiteral("Reading the files"));
-    StartTask(EventFinder::Task::Find, m_folders);
+    UpdateButtons();
 }
 
-void CEventCamerasDlg::StartTask(EventFinder::Task task, const QStringList& folders) {
+bool CEventCamerasDlg::StartTask(Task task) {
     if (m_services.cliProgram.empty()) {
         MessageBox::Show(this, QStringLiteral("The command-line tool stampwright-cli, which reads "
                                               "the cameras, is not installed beside this "
                                               "program; reinstalling stampwright mends this."));
-        return;
+        return false;
     }
     m_task = task;
-    m_askedFolders = folders;
     m_found.clear();
     m_answers.clear();
     m_pictures.clear();
@@ -270,11 +307,7 @@ void CEventCamerasDlg::StartTask(EventFinder::Task task, const QStringList& fold
     m_stage = 0;
     m_stageWhat.clear();
     m_progress->setRange(0, 0);
-    m_finder.Start(task, folders,
-                   task == EventFinder::Task::Find && m_evidenceFolder.isValid()
-                       ? m_evidenceFolder.path()
-                       : QString());
-    UpdateButtons();
+    return true;
 }
 
 // Stopping leaves the table as it was: what the tool found so far is never shown.
@@ -293,7 +326,7 @@ void CEventCamerasDlg::Progressed(const QString& what, qint64 done, qint64 total
         m_stage += m_stageWhat.isEmpty() ? 0 : 1;
         m_stageWhat = what;
     }
-    const int stages = m_task == EventFinder::Task::Find ? kFindStages : 1;
+    const int stages = m_task == Task::Find ? kFindStages : 1;
     const qint64 whole = std::max<qint64>(total, 1) * stages;
     m_progress->setRange(0, 1000);
     m_progress->setValue(static_cast<int>((m_stage * total + done) * 1000 / whole));
@@ -309,24 +342,36 @@ void CEventCamerasDlg::Finished(const QString& error) {
     if (!error.isEmpty()) {
         m_status->setText(QStringLiteral("Nothing changed: %1").arg(error));
         MessageBox::Show(this, error);
+    } else if (m_task == Task::Find) {
+        TakeAnswers();
     } else {
         m_folders = m_askedFolders;
         TakeCameras(std::move(m_found));
-        if (m_task == EventFinder::Task::Find)
-            TakeAnswers();
-        else
-            m_status->setText(QStringLiteral("%1 %2 in %3 %4")
-                                  .arg(m_rows.size())
-                                  .arg(m_rows.size() == 1 ? "camera" : "cameras")
-                                  .arg(m_folders.size())
-                                  .arg(m_folders.size() == 1 ? "folder" : "folders"));
+        ShowCameraCount();
     }
     UpdateButtons();
+}
+
+void CEventCamerasDlg::ShowCameraCount() {
+    m_status->setText(QStringLiteral("%1 %2 in %3 %4")
+                          .arg(m_rows.size())
+                          .arg(m_rows.size() == 1 ? "camera" : "cameras")
+                          .arg(m_folders.size())
+                          .arg(m_folders.size() == 1 ? "folder" : "folders"));
 }
 
 // A camera keeps what was typed or found for it while it keeps its name and the reference
 // stays the same.
 void CEventCamerasDlg::TakeCameras(std::vector<FoundCamera> cameras) {
+    std::erase_if(cameras, [&](const FoundCamera& camera) {
+        return std::find(m_removed.begin(), m_removed.end(),
+                         std::make_pair(camera.folder, camera.name)) != m_removed.end();
+    });
+    const auto reference =
+        std::find_if(cameras.begin(), cameras.end(),
+                     [&](const FoundCamera& camera) { return camera.name == m_reference; });
+    if (reference != cameras.end())
+        std::rotate(cameras.begin(), reference, reference + 1);
     std::vector<CameraRow> rows;
     for (FoundCamera& camera : cameras) {
         const auto same = std::find_if(m_rows.begin(), m_rows.end(), [&](const CameraRow& row) {

@@ -59,11 +59,20 @@ protected:
 private:
     QPushButton* AddButton(const char* name, const char* text);
     void CreateControls();
+    enum class Task { Cameras, Find };
+
     void ReadCameras(const QStringList& folders);
-    void StartTask(EventFinder::Task task, const QStringList& folders);
+    // False, with the reason shown, where the tool is missing.
+    bool StartTask(Task task);
     void Progressed(const QString& what, qint64 done, qint64 total);
     void Finished(const QString& error);
+    void ShowCameraCount();
+    // The cameras as rows: removed ones left out, the chosen reference first.
     void TakeCameras(std::vector<FoundCamera> cameras);
+    // The rows' cameras, in their order.
+    std::vector<FoundCamera> ShownCameras() const;
+    // The folders that still hold a shown camera's files.
+    QStringList FoldersOfRows() const;
     void TakeAnswers();
     void ShowTrueTime();
     // What "Put every camera on true time" adds to every row's time change: nothing while
@@ -81,9 +90,13 @@ private:
     RefreshTiming& m_timing;
     QString m_mainInitials;
     EventFinder m_finder;
-    EventFinder::Task m_task = EventFinder::Task::Cameras;
-    QStringList m_folders;      // as added, the reference camera's first
+    Task m_task = Task::Cameras;
+    QStringList m_folders;      // as added
     QStringList m_askedFolders; // those of the task running now
+    // Cameras removed from folders that still hold others, by folder and name, so that they
+    // stay out when the folders are read again.
+    std::vector<std::pair<QString, QString>> m_removed;
+    QString m_reference; // the camera made the reference, by name; empty for the first
     std::vector<FoundCamera> m_found;
     std::vector<FoundAnswer> m_answers;
     std::vector<std::pair<int, QString>> m_pictures; // of the Find running now, by camera

@@ -40,7 +40,40 @@ bool EventFinder::Running() const {
     return m_process != nullptr;
 }
 
-void EventFinder::Start(Task task, const QStringList& folders, const QString& evidenceFolder) {
+void EventFinder::ReadCameras(const QStringList& folders) {
+    Start(QStringList{QStringLiteral("--for-window"), QStringLiteral("cameras"),
+                      QStringLiteral("--")} +
+              folders,
+          {});
+}
+
+// The cameras go to the tool as the lines it gave them in, so that it compares these, in
+// this order, whatever else their folders hold.
+void EventFinder::FindTimeChanges(const std::vector<FoundCamera>& cameras,
+                                  const QString& evidenceFolder) {
+    std::string lines;
+    for (const FoundCamera& camera : cameras) {
+        lines += "camera\t";
+        AppendEscaped(lines, camera.name.toStdString());
+        lines += "\t";
+        AppendEscaped(lines, QFile::encodeName(camera.folder).toStdString());
+        lines += "\t" + std::to_string(camera.files) + "\t";
+        AppendEscaped(lines, camera.camera.toStdString());
+        lines += "\n";
+        for (const std::string& path : camera.paths) {
+            lines += "file\t";
+            AppendEscaped(lines, path);
+            lines += "\n";
+        }
+    }
+    QStringList arguments{QStringLiteral("--for-window"), QStringLiteral("find")};
+    if (!evidenceFolder.isEmpty())
+        arguments.append(QStringLiteral("--evidence=") + evidenceFolder);
+    Start(arguments + QStringList{QStringLiteral("--"), QStringLiteral("-")},
+          QByteArray::fromStdString(lines));
+}
+
+void EventFinder::Start(const QStringList& arguments, const QByteArray& input) {
     Stop();
     m_pending.clear();
     m_camera.reset();
@@ -52,15 +85,13 @@ void EventFinder::Start(Task task, const QStringList& folders, const QString& ev
         if (error == QProcess::FailedToStart)
             Ended(-1, QProcess::CrashExit);
     });
-    QStringList arguments{QStringLiteral("--match-clocks"), QStringLiteral("--for-window"),
-                          task == Task::Find ? QStringLiteral("find") : QStringLiteral("cameras"),
-                          QStringLiteral("--")};
-    if (!evidenceFolder.isEmpty())
-        arguments.insert(arguments.size() - 1, QStringLiteral("--evidence=") + evidenceFolder);
-    arguments += folders;
     // A group of its own, so that stopping ends the tool's worker processes with it.
     m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
-    m_process->start(QFile::decodeName(QByteArray::fromStdString(m_program)), arguments);
+    m_process->start(QFile::decodeName(QByteArray::fromStdString(m_program)),
+                     QStringList{QStringLiteral("--match-clocks")} + arguments);
+    // Written while the tool runs: a pipe holds less than an event's file names.
+    m_process->write(input);
+    m_process->closeWriteChannel();
 }
 
 // Killing the tool's group ends its workers with it; the answers it had not given are simply

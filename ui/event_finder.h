@@ -44,13 +44,14 @@ class EventFinder : public QObject {
     Q_OBJECT
 
 public:
-    enum class Task { Cameras, Find };
-
     EventFinder(std::string program, QObject* owner = nullptr);
     ~EventFinder() override;
 
-    // A Find given an evidence folder draws each camera's moments there.
-    void Start(Task task, const QStringList& folders, const QString& evidenceFolder = {});
+    // Reads the folders' cameras.
+    void ReadCameras(const QStringList& folders);
+    // Finds the time changes of `cameras`, against the first; given an evidence folder, it
+    // draws each camera's moments there.
+    void FindTimeChanges(const std::vector<FoundCamera>& cameras, const QString& evidenceFolder);
     void Stop();
     bool Running() const;
 
@@ -66,6 +67,8 @@ signals:
     void finished(const QString& error);
 
 private:
+    // Starts the tool with its arguments after --match-clocks, `input` on its standard input.
+    void Start(const QStringList& arguments, const QByteArray& input);
     void ReadLines();
     void TakeLine(const QByteArray& line);
     void Ended(int exitCode, QProcess::ExitStatus status);

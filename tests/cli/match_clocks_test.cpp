@@ -348,6 +348,62 @@ TEST(MatchClocksProgram, OneFolderOfThreeCameras) {
     ExpectShiftLine(lines[2], folder + " (no camera recorded)", "+3d4:00:05", 6);
 }
 
+// The lines starting with `kind`, split at tabs.
+std::vector<std::vector<std::string>> KindLines(const std::string& output,
+                                                const std::string& kind) {
+    std::vector<std::vector<std::string>> found;
+    for (const std::string& line : Lines(output)) {
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        for (std::string field; std::getline(parts, field, '\t');)
+            fields.push_back(field);
+        if (!fields.empty() && fields[0] == kind)
+            found.push_back(fields);
+    }
+    return found;
+}
+
+// The desktop program hands back the cameras it shows: any camera of a shared folder can be
+// left out or be the reference. Lines that are not cameras' are refused.
+TEST(MatchClocksProgram, CamerasGivenByTheWindow) {
+    const TempDir party, here;
+    AddPhotos(party, "anna", Reference(), Moments(0, 7), kCanon);
+    AddPhotos(party, "ben", Fast(), Moments(0, 7), kNikon);
+    AddPhotos(party, "cam", Reset(), Moments(2, 7));
+    const Program read =
+        RunProgram({"--match-clocks", "--for-window", "cameras", party.Path().string()}, "",
+                   here.Path(), here.Path());
+    ASSERT_EQ(read.status, 0) << read.errors;
+    // Each camera's lines, by the camera's place: Anna's, Ben's, then the unnamed camera's.
+    std::vector<std::string> cameras;
+    for (const std::string& line : Lines(read.output)) {
+        if (line.starts_with("camera\t"))
+            cameras.emplace_back();
+        if (!cameras.empty() && !line.starts_with("progress\t"))
+            cameras.back() += line + "\n";
+    }
+    ASSERT_EQ(cameras.size(), 3u) << read.output;
+
+    const Program find = RunProgram({"--match-clocks", "--for-window", "find", "-"},
+                                    cameras[1] + cameras[2], here.Path(), here.Path());
+    EXPECT_EQ(find.status, 0) << find.errors;
+    const auto answers = KindLines(find.output, "answer");
+    ASSERT_EQ(answers.size(), 1u) << find.output;
+    // The unnamed camera against Ben: its +3d4:00:05 against Anna, less Ben's -0:02:17.
+    EXPECT_EQ(answers[0][1], "1");
+    EXPECT_EQ(answers[0][2], "+3d4:02:22");
+
+    const std::string bad[] = {"", "file\t/a.jpg\n", "camera\tA\t/a\t1\t\n",
+                               cameras[0] + "answer\t1\n", cameras[0] + "file\t\\q\n"};
+    for (const std::string& input : bad) {
+        const Program refused = RunProgram({"--match-clocks", "--for-window", "find", "-"}, input,
+                                           here.Path(), here.Path());
+        EXPECT_EQ(refused.status, 2) << input;
+        EXPECT_EQ(Lines(refused.errors).size(), 1u) << refused.errors;
+        EXPECT_TRUE(KindLines(refused.output, "answer").empty()) << refused.output;
+    }
+}
+
 // Two cards of one camera, by its serial number, are one camera, named by the first folder.
 TEST(MatchClocksProgram, TwoFoldersOfOneCamera) {
     const CameraFolder first(Reference(), Moments(0, 3), kCanon);

@@ -38,11 +38,18 @@ using stampwright::testing::WriteFile;
 
 namespace {
 
-// A camera's folder of made photos, each with the camera's time as its modification time.
+using Tags = std::vector<std::pair<std::string, std::string>>;
+
+// A camera's made photos in `folder` as `stem`_N.jpg, naming the camera by `tags`, each with
+// the camera's time as its modification time.
 void AddPhotos(const TempDir& folder, const testing::CameraLook& look,
-               const std::vector<testing::Shot>& shots) {
-    for (const TimedFile& file : testing::MakeCamera(folder, "photo", look, shots).files)
+               const std::vector<testing::Shot>& shots, const std::string& stem = "photo",
+               const Tags& tags = {}) {
+    for (const TimedFile& file : testing::MakeCamera(folder, stem, look, shots).files) {
+        if (!tags.empty())
+            testing::WriteExifTags(file.path, tags);
         testing::SetModified(file.path, file.time);
+    }
 }
 
 // A folder of files no decoder reads: a camera that shares no moment with any other.
@@ -264,6 +271,42 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Child<QPushButton>(*m_window, "addFolderButton")->isEnabled(),
                                  20000);
         QCOMPARE(Column(1), (QStringList{Folder(second), Folder(first)}));
+    }
+
+    // Cards copied into one folder: any of its cameras can be the reference or be removed
+    // while the others stay, also when the folders are read again.
+    void camerasOfOneFolderAreChosenOneByOne() {
+        const TempDir party, other, third;
+        AddPhotos(party, testing::Reference(), testing::Moments(0, 5), "anna",
+                  {{"Exif.Image.Make", "Canon"}, {"Exif.Image.Model", "Canon EOS 80D"}});
+        AddPhotos(party, testing::Fast(), testing::Moments(0, 5), "ben",
+                  {{"Exif.Image.Make", "NIKON CORPORATION"}, {"Exif.Image.Model", "NIKON D7100"}});
+        AddNotes(other, 2);
+        AddNotes(third, 1);
+        Add(Folder(party));
+        Add(Folder(other));
+        const QString otherName = QFileInfo(Folder(other)).fileName();
+        QCOMPARE(Column(0), (QStringList{"Canon EOS 80D", "NIKON D7100", otherName}));
+
+        Table().selectRow(1);
+        Child<QPushButton>(*m_window, "referenceButton")->click();
+        QCOMPARE(Column(0), (QStringList{"NIKON D7100", "Canon EOS 80D", otherName}));
+        FindAndWait();
+        QCOMPARE(Column(4), (QStringList{"+0:00:00", "+0:02:17", "unknown"}));
+
+        Table().selectRow(1);
+        Child<QPushButton>(*m_window, "removeButton")->click();
+        QCOMPARE(Column(0), (QStringList{"NIKON D7100", otherName}));
+        QCOMPARE(Status(), QStringLiteral("2 cameras in 2 folders"));
+        Add(Folder(third));
+        QCOMPARE(Column(0),
+                 (QStringList{"NIKON D7100", otherName, QFileInfo(Folder(third)).fileName()}));
+        QCOMPARE(Column(1), (QStringList{Folder(party), Folder(other), Folder(third)}));
+
+        // The last camera of a folder takes the folder with it.
+        Table().selectRow(1);
+        Child<QPushButton>(*m_window, "removeButton")->click();
+        QCOMPARE(Status(), QStringLiteral("2 cameras in 2 folders"));
     }
 
     // Photos that carry GPS time tell how far the reference is from true time; ticked, the
