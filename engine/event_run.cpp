@@ -1,5 +1,6 @@
 #include "event_run.h"
 
+#include "corrected_jobs.h"
 #include "results_header.h"
 #include "time_change.h"
 
@@ -11,6 +12,9 @@ EventRun::EventRun(std::vector<EventCameraRun> cameras, const EventRunServices& 
     : m_cameras(std::move(cameras)), m_services(services),
       m_processor(RunMode::RenameNow, m_services.fileSystem) {
     m_processor.UseRecordedTimes(m_services.recordedTimes, m_services.utcHeadersAreLocal);
+    if (m_services.timeWriter != nullptr)
+        m_correction.emplace(m_services.fileSystem, *m_services.timeWriter,
+                             m_services.recordedTimes);
     for (const EventCameraRun& camera : m_cameras) {
         m_total += camera.files.size();
         if (m_services.recordedTimes != nullptr)
@@ -40,8 +44,9 @@ void EventRun::Step(ReportText& report) {
         StartCamera(report);
     const EventCameraRun& camera = m_cameras[m_camera];
     m_job.path = camera.files[m_file++];
-    const JobOutcome outcome = m_processor.Process(m_job, report);
-    ++(outcome == JobOutcome::Renamed ? m_outcome.renamed : m_outcome.notDone);
+    const bool done = m_correction ? CorrectJob(*m_correction, &m_processor, m_job, report)
+                                   : m_processor.Process(m_job, report) == JobOutcome::Renamed;
+    ++(done ? m_outcome.renamed : m_outcome.notDone);
     ++m_done;
 }
 
@@ -53,18 +58,24 @@ void EventRun::StartCamera(ReportText& report) {
     if (!m_journalOpened) {
         m_journal = OpenRunJournal(m_services.journalFolder, m_services.now, report);
         m_journalOpened = true;
-        m_processor.UseJournal(m_journal.get());
+        UseJournal(m_journal.get());
         if (m_journal)
             m_outcome.removedWithChangesLeft = m_journal->RemovedWithChangesLeft();
     }
     if (UndoJournal* journal = m_processor.Journal();
         journal != nullptr && !journal->RecordCamera(camera.name)) {
         StopRecording(journal, report);
-        m_processor.UseJournal(nullptr);
+        UseJournal(nullptr);
     }
     AppendCameraLines(report, camera);
     m_job.initials = camera.initials;
     m_job.offset = camera.timeChange;
+}
+
+void EventRun::UseJournal(UndoJournal* journal) {
+    m_processor.UseJournal(journal);
+    if (m_correction)
+        m_correction->UseJournal(journal);
 }
 
 EventOutcome RunEvent(std::vector<EventCameraRun> cameras, const EventRunServices& services,

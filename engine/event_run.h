@@ -4,6 +4,8 @@
 #include "job_processor.h"
 #include "recorded_runs.h"
 #include "recorded_time.h"
+#include "recorded_time_correction.h"
+#include "recorded_time_writer.h"
 #include "rename_job.h"
 #include "time_stamp.h"
 #include "undo_journal.h"
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,10 +37,13 @@ struct EventRunServices {
     bool utcHeadersAreLocal = false;
     std::string journalFolder;
     TimeValue now = 0; // for the report headers and the journal
+    // Corrects the times recorded inside each file by its camera's time change too, each
+    // photo checked back through `recordedTimes`; null: renames only.
+    RecordedTimeWriter* timeWriter = nullptr;
 };
 
 struct EventOutcome {
-    std::size_t renamed = 0;
+    std::size_t renamed = 0; // and corrected inside, where that was asked
     std::size_t notDone = 0; // skipped or failed
     // Runs whose journals were removed to make room for this one while they still had changes
     // left to take back; the user should hear of each once.
@@ -69,11 +75,13 @@ public:
 
 private:
     void StartCamera(ReportText& report);
+    void UseJournal(UndoJournal* journal);
 
     std::vector<EventCameraRun> m_cameras;
     EventRunServices m_services;
     JobProcessor m_processor;
     std::unique_ptr<UndoJournal> m_journal;
+    std::optional<RecordedTimeCorrection> m_correction;
     bool m_journalOpened = false;
     std::size_t m_total = 0;
     std::size_t m_done = 0;

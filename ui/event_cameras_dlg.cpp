@@ -158,6 +158,12 @@ void CEventCamerasDlg::CreateControls() {
         button->setMinimumWidth(DluSize(base, 70, 14).width());
         buttons->addWidget(button);
     }
+    // Beside Rename All, and one choice with the main window's: the profile remembers it.
+    m_writeRecordedCheck =
+        new QCheckBox(QStringLiteral("Also correct the time &inside the files"), this);
+    m_writeRecordedCheck->setObjectName(QStringLiteral("writeRecordedCheck"));
+    m_writeRecordedCheck->setChecked(m_settings.writeRecorded);
+    buttons->insertWidget(buttons->indexOf(m_renameButton) + 1, m_writeRecordedCheck);
     buttons->addStretch(1);
     columns->addLayout(buttons);
     // Made after the buttons, so that it comes after them in tab order.
@@ -175,6 +181,8 @@ void CEventCamerasDlg::CreateControls() {
     connect(m_renameButton, &QPushButton::clicked, this, &CEventCamerasDlg::RenameAll);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_trueTimeCheck, &QCheckBox::toggled, this, &CEventCamerasDlg::FillTable);
+    connect(m_writeRecordedCheck, &QCheckBox::toggled, this,
+            [this](bool checked) { m_settings.writeRecorded = checked; });
     connect(m_table, &QTableWidget::itemChanged, this, &CEventCamerasDlg::CellEdited);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &CEventCamerasDlg::UpdateButtons);
 }
@@ -537,13 +545,18 @@ void CEventCamerasDlg::RenameAll() {
     qint64 files = 0;
     for (const CameraRow& row : m_rows)
         files += static_cast<qint64>(row.camera.paths.size());
+    RecordedTimeWriter* timeWriter =
+        m_writeRecordedCheck->isChecked() ? m_services.recordedTimeWriter : nullptr;
     const QString question =
         QStringLiteral("Rename %1 %2 of %3 %4?\r\n\r\nEach camera's files get names from their "
-                       "shooting time with its time change and initials, as one run.\r\nIf "
+                       "shooting time with its time change and initials, as one run.%5\r\nIf "
                        "it was a mistake, Undo... in the main window takes the whole run back.")
             .arg(Count(files), files == 1 ? "file" : "files")
             .arg(m_rows.size())
-            .arg(m_rows.size() == 1 ? "camera" : "cameras");
+            .arg(m_rows.size() == 1 ? "camera" : "cameras",
+                 timeWriter != nullptr ? " The times recorded inside the files are corrected "
+                                         "by the same time changes."
+                                       : "");
     if (MessageBox::Show(this, question, QStringLiteral("Last chance to avoid Renaming Files"),
                          QMessageBox::Ok | QMessageBox::Cancel,
                          QMessageBox::Cancel) != QMessageBox::Ok)
@@ -552,7 +565,7 @@ void CEventCamerasDlg::RenameAll() {
     results.UseEventRun(
         std::make_unique<EventRun>(
             CameraRuns(), EventRunServices{*m_services.fileSystem, m_services.recordedTimes, false,
-                                           m_services.journalFolder, m_services.now()}),
+                                           m_services.journalFolder, m_services.now(), timeWriter}),
         m_services.recordedTimes);
     RunModal(results);
     // The files have new names now: the cameras are read again from their folders.
@@ -590,6 +603,7 @@ void CEventCamerasDlg::UpdateButtons() {
     m_findButton->setEnabled(!running && m_rows.size() > 1);
     m_stopButton->setEnabled(running);
     m_renameButton->setEnabled(!running && !m_rows.empty());
+    m_writeRecordedCheck->setEnabled(!running);
     m_evidenceButton->setEnabled(!running && chosen && m_table->currentRow() > 0);
     m_table->setEnabled(!running);
     m_trueTimeCheck->setEnabled(!running);

@@ -114,6 +114,7 @@ private:
     QLabel* m_status = nullptr;
     QLabel* m_trueTimeLine = nullptr;
     QCheckBox* m_trueTimeCheck = nullptr;
+    QCheckBox* m_writeRecordedCheck = nullptr;
     QPushButton* m_addButton = nullptr;
     QPushButton* m_removeButton = nullptr;
     QPushButton* m_referenceButton = nullptr;

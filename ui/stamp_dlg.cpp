@@ -306,10 +306,13 @@ void CStampDlg::ShowRecentRuns() {
     RunModal(runs);
 }
 
-// The event's reference camera starts with the initials typed here.
+// The event's reference camera starts with the initials typed here; whether renaming corrects
+// the times inside the files too is one choice in both windows.
 void CStampDlg::MatchCameras() {
+    m_settings.writeRecorded = m_writeRecordedCheck->isChecked();
     CEventCamerasDlg cameras(m_settings, m_services, m_refreshTiming, m_initialsEdit->text(), this);
     RunModal(cameras);
+    m_writeRecordedCheck->setChecked(m_settings.writeRecorded);
 }
 
 void CStampDlg::AddFilesFromChooser(bool append) {

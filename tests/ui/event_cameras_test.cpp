@@ -9,6 +9,7 @@
 #include "metadata_reader.h"
 #include "posix_file_system.h"
 #include "recorded_runs.h"
+#include "recorded_time_writing.h"
 #include "results_dlg.h"
 #include "ui_test_support.h"
 
@@ -22,6 +23,7 @@
 #include <QtTest>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -82,6 +84,7 @@ private:
     AppSettings m_settings{"", "MV"};
     RefreshTiming m_timing;
     IsolatedReader m_recordedTimes{std::make_unique<MetadataReader>(), std::chrono::seconds(10), 2};
+    MetadataWriter m_writer;
     std::unique_ptr<CEventCamerasDlg> m_window;
 
     QTableWidget& Table() { return *Child<QTableWidget>(*m_window, "cameraTable"); }
@@ -114,6 +117,8 @@ private slots:
         RunServices services = m_clocks.Services();
         services.cliProgram = STAMPWRIGHT_CLI;
         services.recordedTimes = &m_recordedTimes;
+        services.recordedTimeWriter = &m_writer;
+        m_settings.writeRecorded = false;
         m_window = std::make_unique<CEventCamerasDlg>(m_settings, services, m_timing, "AB");
         m_window->show();
         MessageBox::TakeAnsweredTexts();
@@ -433,19 +438,7 @@ private slots:
 
         std::string report;
         QString title;
-        WhenModalOpens([&] {
-            auto* results = OpenModal<CResultsDlg>();
-            QVERIFY(results != nullptr);
-            const auto closeAfter = qScopeGuard([&] {
-                report.assign(results->Report().data(), results->Report().size());
-                title = results->windowTitle();
-                results->close();
-            });
-            QTRY_VERIFY_WITH_TIMEOUT(results->windowTitle().startsWith("All "), 30000);
-        });
-        MessageBox::SetNextAnswer(QMessageBox::Ok);
-        Child<QPushButton>(*m_window, "renameAllButton")->click();
-        const QStringList asked = MessageBox::TakeAnsweredTexts();
+        const QStringList asked = RenameAll(report, title);
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked[0].startsWith("Rename 12 files of 2 cameras?"), qPrintable(asked[0]));
         QVERIFY2(asked[0].contains("Undo..."), qPrintable(asked[0]));
@@ -471,7 +464,74 @@ private slots:
         QCOMPARE(Timeless(report), Timeless(tool.readAllStandardOutput().toStdString()));
     }
 
+    // Ticked, Rename All corrects the times recorded inside each camera's files by its time
+    // change in the same run, as the main window's choice does, and one take-back restores
+    // every byte.
+    void renameAllCorrectsInsideTheFilesToo() {
+        const TempDir reference, fast;
+        const Tags shot = {{"Exif.Photo.DateTimeOriginal", "2024:06:01 12:00:00"}};
+        AddPhotos(reference, testing::Reference(), testing::Moments(0, 1), "photo", shot);
+        AddPhotos(fast, testing::Fast(), testing::Moments(0, 1), "photo", shot);
+        const auto before = std::make_pair(Contents(reference), Contents(fast));
+        Add(Folder(reference));
+        Add(Folder(fast));
+        Table().item(1, 3)->setText("CD");
+        Table().item(1, 4)->setText("-0:02:17");
+        Child<QCheckBox>(*m_window, "writeRecordedCheck")->setChecked(true);
+        QVERIFY(m_settings.writeRecorded);
+
+        std::string report;
+        QString title;
+        const QStringList asked = RenameAll(report, title);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].contains("The times recorded inside the files are corrected"),
+                 qPrintable(asked[0]));
+        QVERIFY2(title.startsWith("All 4 Files"), qPrintable(title));
+        for (const auto& [path, bytes] : Contents(fast))
+            QCOMPARE(
+                QString::fromStdString(testing::ReadTags(path).at("Exif.Photo.DateTimeOriginal")),
+                QStringLiteral("2024:06:01 11:57:43"));
+        for (const auto& [path, bytes] : Contents(reference))
+            QCOMPARE(
+                QString::fromStdString(testing::ReadTags(path).at("Exif.Photo.DateTimeOriginal")),
+                QStringLiteral("2024:06:01 12:00:00"));
+
+        const std::vector<RunSummary> runs = RecordedRuns(m_clocks.JournalFolder());
+        QVERIFY(!runs.empty());
+        QCOMPARE(QString::fromStdString(RunWhat(runs.front())),
+                 QStringLiteral("wrote the recorded times of 4 files, renamed 4 files"));
+        PosixFileSystem files;
+        ReportText takeBackReport;
+        TakeBackRecordedRun(m_clocks.JournalFolder(), runs.front().id, files, takeBackReport);
+        QVERIFY(std::make_pair(Contents(reference), Contents(fast)) == before);
+    }
+
 private:
+    // Every file of the folder by name, with its bytes.
+    static std::map<std::string, std::string> Contents(const TempDir& folder) {
+        std::map<std::string, std::string> contents;
+        for (const std::string& name : folder.Names())
+            contents[folder / name] = testing::ReadFile(folder / name);
+        return contents;
+    }
+
+    // Rename All confirmed, until the results window says all is done; what was asked.
+    QStringList RenameAll(std::string& report, QString& title) {
+        WhenModalOpens([&] {
+            auto* results = OpenModal<CResultsDlg>();
+            QVERIFY(results != nullptr);
+            const auto closeAfter = qScopeGuard([&] {
+                report.assign(results->Report().data(), results->Report().size());
+                title = results->windowTitle();
+                results->close();
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(results->windowTitle().startsWith("All "), 30000);
+        });
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        Child<QPushButton>(*m_window, "renameAllButton")->click();
+        return MessageBox::TakeAnsweredTexts();
+    }
+
     void FindAndWaitForMessage() {
         Child<QPushButton>(*m_window, "findButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(Status().startsWith("Nothing changed"), 20000);
