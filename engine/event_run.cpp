@@ -44,8 +44,11 @@ void EventRun::Step(ReportText& report) {
         StartCamera(report);
     const EventCameraRun& camera = m_cameras[m_camera];
     m_job.path = camera.files[m_file++];
-    const bool done = m_correction ? CorrectJob(*m_correction, &m_processor, m_job, report)
-                                   : m_processor.Process(m_job, report) == JobOutcome::Renamed;
+    // A camera on the reference's time (the reference itself, most often) has nothing to
+    // correct inside its files.
+    const bool correct = m_correction && m_job.offset != 0;
+    const bool done = correct ? CorrectJob(*m_correction, &m_processor, m_job, report)
+                              : m_processor.Process(m_job, report) == JobOutcome::Renamed;
     ++(done ? m_outcome.renamed : m_outcome.notDone);
     ++m_done;
 }

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -491,15 +492,18 @@ private slots:
             QCOMPARE(
                 QString::fromStdString(testing::ReadTags(path).at("Exif.Photo.DateTimeOriginal")),
                 QStringLiteral("2024:06:01 11:57:43"));
+        // The reference, on its own time, has nothing to correct: its files are only renamed.
+        std::multiset<std::string> kept, had;
         for (const auto& [path, bytes] : Contents(reference))
-            QCOMPARE(
-                QString::fromStdString(testing::ReadTags(path).at("Exif.Photo.DateTimeOriginal")),
-                QStringLiteral("2024:06:01 12:00:00"));
+            kept.insert(bytes);
+        for (const auto& [path, bytes] : before.first)
+            had.insert(bytes);
+        QVERIFY(kept == had);
 
         const std::vector<RunSummary> runs = RecordedRuns(m_clocks.JournalFolder());
         QVERIFY(!runs.empty());
         QCOMPARE(QString::fromStdString(RunWhat(runs.front())),
-                 QStringLiteral("wrote the recorded times of 4 files, renamed 4 files"));
+                 QStringLiteral("wrote the recorded times of 2 files, renamed 4 files"));
         PosixFileSystem files;
         ReportText takeBackReport;
         TakeBackRecordedRun(m_clocks.JournalFolder(), runs.front().id, files, takeBackReport);
