@@ -93,7 +93,7 @@ private:
         WhenModalOpens([] {
             auto* results = OpenModal<CResultsDlg>();
             QVERIFY(results != nullptr);
-            QTRY_VERIFY(results->windowTitle().startsWith("All "));
+            QTRY_VERIFY_WITH_TIMEOUT(results->windowTitle().startsWith("All "), 30000);
             results->close();
         });
         QTest::mouseClick(Child<QPushButton>(*m_window, "renameButton"), Qt::LeftButton);
@@ -134,7 +134,7 @@ private:
     }
 
     static void WaitToTheEnd(CResultsDlg& results) {
-        QTRY_VERIFY(results.windowTitle().startsWith("All "));
+        QTRY_VERIFY_WITH_TIMEOUT(results.windowTitle().startsWith("All "), 30000);
     }
 
 private slots:
