@@ -3,6 +3,7 @@
 #include "byte_patches.h"
 #include "error_text.h"
 #include "isolated_call.h"
+#include "jpeg_head.h"
 #include "report_lines.h"
 #include "shifted_time_text.h"
 #include "undo_journal.h"
@@ -12,6 +13,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace stampwright {
 namespace {
@@ -27,8 +31,9 @@ std::string ErrorWhy(int error) {
 }
 
 // The photo rewritten by `writer` in an isolated copy of the process; empty with `problem`.
-std::string ShiftedInIsolation(RecordedTimeWriter& writer, const std::string& original,
-                               std::int32_t offset, std::string& problem) {
+// `ended` is false when the copy crashed or ran out of time rather than answering.
+std::string ShiftedInIsolation(RecordedTimeWriter& writer, std::string_view original,
+                               std::int32_t offset, std::string& problem, bool& ended) {
     const std::optional<std::string> answer = RunIsolated(
         [&] {
             std::string why;
@@ -36,7 +41,8 @@ std::string ShiftedInIsolation(RecordedTimeWriter& writer, const std::string& or
             return shifted.empty() ? "-" + why : "+" + shifted;
         },
         kPhotoPatience, original.size() + kMetadataGrowth);
-    if (!answer || answer->empty()) {
+    ended = answer && !answer->empty();
+    if (!ended) {
         problem = "reading its metadata failed or took too long";
         return {};
     }
@@ -45,6 +51,34 @@ std::string ShiftedInIsolation(RecordedTimeWriter& writer, const std::string& or
         return {};
     }
     return answer->substr(1);
+}
+
+// A JPEG keeps all its metadata in its head, before the compressed picture, and a rewrite
+// copies the picture and whatever follows it unchanged; so only the head goes through exiv2
+// and the isolated copy, and the original's own bytes follow the rewritten head. That is the
+// whole photo's rewrite byte for byte, at the cost of its head alone. The rewritten head must
+// end with the original's start-of-scan segment, which the picture data belongs to. Nothing,
+// and `ended` true, when the head cannot be cut or rewritten so: the whole photo is rewritten
+// then. `headSize` is the original head's.
+std::optional<std::string> ShiftedHead(RecordedTimeWriter& writer, std::string_view original,
+                                       std::int32_t offset, std::size_t& headSize,
+                                       std::string& problem, bool& ended) {
+    ended = true;
+    const std::optional<std::vector<JpegSegment>> segments = JpegHeadSegments(original);
+    if (!segments)
+        return std::nullopt;
+    const JpegSegment& scan = segments->back();
+    headSize = scan.at + scan.size;
+    const std::string_view head = original.substr(0, headSize);
+    std::string shifted = ShiftedInIsolation(writer, head, offset, problem, ended);
+    if (shifted.empty())
+        return std::nullopt;
+    const std::optional<std::vector<JpegSegment>> shiftedSegments = JpegHeadSegments(shifted);
+    if (!shiftedSegments ||
+        shiftedSegments->back().at + shiftedSegments->back().size != shifted.size() ||
+        !shifted.ends_with(original.substr(scan.at, scan.size)))
+        return std::nullopt;
+    return shifted;
 }
 
 // The text form the check compares a recorded time in.
@@ -120,15 +154,29 @@ CorrectionOutcome RecordedTimeCorrection::WritePhoto(const std::string& path,
     if (error == 0 && original.size() != before.size)
         error = EAGAIN; // it changed while it was read
     std::string problem;
-    const std::string shifted =
-        error != 0 ? std::string() : ShiftedInIsolation(m_writer, original, offset, problem);
+    std::string shifted;
+    RecordedWrite write;
+    if (error == 0) {
+        bool ended = true;
+        std::size_t headSize = 0;
+        if (std::optional<std::string> head =
+                ShiftedHead(m_writer, original, offset, headSize, problem, ended)) {
+            // The picture data both share adds nothing to the patch.
+            write.patches.push_back(
+                PatchBetween(std::string_view(original).substr(0, headSize), *head));
+            shifted = std::move(*head);
+            shifted.append(original, headSize);
+        } else if (ended) {
+            shifted = ShiftedInIsolation(m_writer, original, offset, problem, ended);
+            if (!shifted.empty())
+                write.patches.push_back(PatchBetween(original, shifted));
+        }
+    }
     if (error != 0 || shifted.empty()) {
         AppendRecordedFailedLine(report, path, error != 0 ? ErrorWhy(error) : problem);
         return CorrectionOutcome::Failed;
     }
     const std::string copy = CorrectedCopyPath(path);
-    RecordedWrite write;
-    write.patches.push_back(PatchBetween(original, shifted));
     // Recorded before the copy has its name, so that a kill at any moment after leaves a
     // journal through which undo finds and removes it.
     bool recorded = false;
