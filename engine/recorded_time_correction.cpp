@@ -81,6 +81,20 @@ std::optional<std::string> ShiftedHead(RecordedTimeWriter& writer, std::string_v
     return shifted;
 }
 
+// A multi-picture JPEG's later pictures, after the first one's end, are found by offsets
+// counted from inside its MPF segment; a rewrite that moved that segment nearer to or farther
+// from the picture data would lose them.
+bool KeepsLaterPictures(std::string_view original, std::string_view shifted) {
+    const std::optional<std::vector<JpegSegment>> before = JpegHeadSegments(original);
+    if (!before)
+        return true;
+    const std::vector<PlacedBytes> index = MultiPictureSegments(original, *before);
+    if (index.empty())
+        return true;
+    const std::optional<std::vector<JpegSegment>> after = JpegHeadSegments(shifted);
+    return after && MultiPictureSegments(shifted, *after) == index;
+}
+
 // The text form the check compares a recorded time in.
 std::string TimeText(const RecordedTime& time) {
     char text[32];
@@ -171,6 +185,10 @@ CorrectionOutcome RecordedTimeCorrection::WritePhoto(const std::string& path,
             if (!shifted.empty())
                 write.patches.push_back(PatchBetween(original, shifted));
         }
+    }
+    if (!shifted.empty() && !KeepsLaterPictures(original, shifted)) {
+        problem = "rewriting would lose the pictures after its first one";
+        shifted.clear();
     }
     if (error != 0 || shifted.empty()) {
         AppendRecordedFailedLine(report, path, error != 0 ? ErrorWhy(error) : problem);

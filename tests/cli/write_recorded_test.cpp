@@ -491,5 +491,26 @@ TEST_F(WriteRecordedTest, AJpegsHeadAloneIsRewrittenAndItsPictureDataKeptByteFor
     }
 }
 
+// exiv2 writes XMP right after EXIF, so an index between them would move away from the
+// pictures it finds: the photo is left as it is rather than losing them.
+TEST_F(WriteRecordedTest, ARewriteThatWouldLoseTheLaterPicturesLeavesThePhoto) {
+    MakeStill(m_dir / "photo.jpg");
+    const std::string still = ReadFile(m_dir / "photo.jpg");
+    const std::vector<JpegSegment> segments = JpegHeadSegments(still).value();
+    const auto exif = std::find_if(segments.begin(), segments.end(),
+                                   [](const JpegSegment& s) { return s.marker == 0xe1; });
+    ASSERT_NE(exif, segments.end());
+    ASSERT_EQ(std::next(exif)->marker, 0xe1) << "XMP follows";
+    const std::string before = WithSecondPicture(still, exif->at + exif->size, SmallJpeg(m_dir));
+    WriteFile(m_dir / "photo.jpg", before, kModified);
+
+    const Program run = Run({"--write-recorded", "--shift", "+0:02:10", "photo.jpg"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("lose the pictures after its first one"), std::string::npos)
+        << run.output;
+    EXPECT_TRUE(ReadFile(m_dir / "photo.jpg") == before);
+    EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"photo.jpg"});
+}
+
 } // namespace
 } // namespace stampwright::cli
