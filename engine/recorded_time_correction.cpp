@@ -25,6 +25,8 @@ constexpr std::size_t kHeadBytes = 64;
 // that photo; its answer is the whole rewritten photo.
 constexpr std::chrono::seconds kPhotoPatience{30};
 constexpr std::size_t kMetadataGrowth = 16u << 20;
+// What a JPEG's head may grow by in place before its buffer has to move.
+constexpr std::size_t kHeadGrowth = 64u << 10;
 
 std::string ErrorWhy(int error) {
     return std::string(ErrorText(error));
@@ -95,6 +97,8 @@ bool KeepsLaterPictures(std::string_view original, std::string_view shifted) {
     return after && MultiPictureSegments(shifted, *after) == index;
 }
 
+constexpr const char* kLosesLaterPictures = "rewriting would lose the pictures after its first one";
+
 // The text form the check compares a recorded time in.
 std::string TimeText(const RecordedTime& time) {
     char text[32];
@@ -163,32 +167,40 @@ CorrectionOutcome RecordedTimeCorrection::WayOfFile(const std::string& path, Wri
 CorrectionOutcome RecordedTimeCorrection::WritePhoto(const std::string& path,
                                                      const FileIdentity& before,
                                                      std::int32_t offset, ReportText& report) {
-    std::string original;
+    // Read into the same buffer photo after photo, and a JPEG's rewritten head is put in place
+    // before its picture data there: a run touches fresh memory once, not for every photo.
+    std::string& original = m_photo;
+    original.reserve(before.size + 1 + kHeadGrowth);
     int error = m_fileSystem.ReadPart(path, 0, before.size + 1, original);
     if (error == 0 && original.size() != before.size)
         error = EAGAIN; // it changed while it was read
     std::string problem;
-    std::string shifted;
+    std::string wholeShifted;
+    std::string_view shifted;
     RecordedWrite write;
     if (error == 0) {
         bool ended = true;
         std::size_t headSize = 0;
         if (std::optional<std::string> head =
                 ShiftedHead(m_writer, original, offset, headSize, problem, ended)) {
-            // The picture data both share adds nothing to the patch.
-            write.patches.push_back(
-                PatchBetween(std::string_view(original).substr(0, headSize), *head));
-            shifted = std::move(*head);
-            shifted.append(original, headSize);
+            const std::string_view oldHead = std::string_view(original).substr(0, headSize);
+            if (!KeepsLaterPictures(oldHead, *head)) {
+                problem = kLosesLaterPictures;
+            } else {
+                // The picture data both share adds nothing to the patch.
+                write.patches.push_back(PatchBetween(oldHead, *head));
+                original.replace(0, headSize, *head);
+                shifted = original;
+            }
         } else if (ended) {
-            shifted = ShiftedInIsolation(m_writer, original, offset, problem, ended);
-            if (!shifted.empty())
-                write.patches.push_back(PatchBetween(original, shifted));
+            wholeShifted = ShiftedInIsolation(m_writer, original, offset, problem, ended);
+            if (!wholeShifted.empty() && !KeepsLaterPictures(original, wholeShifted)) {
+                problem = kLosesLaterPictures;
+            } else if (!wholeShifted.empty()) {
+                write.patches.push_back(PatchBetween(original, wholeShifted));
+                shifted = wholeShifted;
+            }
         }
-    }
-    if (!shifted.empty() && !KeepsLaterPictures(original, shifted)) {
-        problem = "rewriting would lose the pictures after its first one";
-        shifted.clear();
     }
     if (error != 0 || shifted.empty()) {
         AppendRecordedFailedLine(report, path, error != 0 ? ErrorWhy(error) : problem);

@@ -61,6 +61,7 @@ private:
     RecordedTimeWriter& m_writer;
     RecordedTimeReader* m_checkReader;
     UndoJournal* m_journal = nullptr;
+    std::string m_photo; // the photo being rewritten
 };
 
 // Where a photo's corrected copy is written before it replaces the photo: beside it, hidden,
