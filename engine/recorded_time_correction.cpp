@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -21,8 +22,9 @@ namespace stampwright {
 namespace {
 
 constexpr std::size_t kHeadBytes = 64;
-// exiv2 runs in a copy of this process, so that a photo that crashes or hangs it costs only
-// that photo; its answer is the whole rewritten photo.
+// exiv2 runs in a copy of this process, kept from photo to photo, so that a photo that
+// crashes or hangs it costs only that photo (and a new copy); its answer is the rewritten
+// photo or head.
 constexpr std::chrono::seconds kPhotoPatience{30};
 constexpr std::size_t kMetadataGrowth = 16u << 20;
 // What a JPEG's head may grow by in place before its buffer has to move.
@@ -32,17 +34,25 @@ std::string ErrorWhy(int error) {
     return std::string(ErrorText(error));
 }
 
-// The photo rewritten by `writer` in an isolated copy of the process; empty with `problem`.
-// `ended` is false when the copy crashed or ran out of time rather than answering.
-std::string ShiftedInIsolation(RecordedTimeWriter& writer, std::string_view original,
+// What the isolated copy answers a request with: the time change, then the photo.
+std::string RewriteRequested(RecordedTimeWriter& writer, std::string_view request) {
+    std::int32_t offset = 0;
+    if (request.size() < sizeof offset)
+        return "-";
+    std::memcpy(&offset, request.data(), sizeof offset);
+    std::string why;
+    std::string shifted = writer.ShiftPhoto(request.substr(sizeof offset), offset, why);
+    return shifted.empty() ? "-" + why : "+" + shifted;
+}
+
+// The photo rewritten by the writer in its isolated copy; empty with `problem`. `ended` is
+// false when the copy crashed or ran out of time rather than answering.
+std::string ShiftedInIsolation(IsolatedWorker& rewriter, std::string_view original,
                                std::int32_t offset, std::string& problem, bool& ended) {
-    const std::optional<std::string> answer = RunIsolated(
-        [&] {
-            std::string why;
-            std::string shifted = writer.ShiftPhoto(original, offset, why);
-            return shifted.empty() ? "-" + why : "+" + shifted;
-        },
-        kPhotoPatience, original.size() + kMetadataGrowth);
+    std::string request(reinterpret_cast<const char*>(&offset), sizeof offset);
+    request.append(original);
+    const std::optional<std::string> answer =
+        rewriter.Call(request, kPhotoPatience, original.size() + kMetadataGrowth);
     ended = answer && !answer->empty();
     if (!ended) {
         problem = "reading its metadata failed or took too long";
@@ -62,7 +72,7 @@ std::string ShiftedInIsolation(RecordedTimeWriter& writer, std::string_view orig
 // end with the original's start-of-scan segment, which the picture data belongs to. Nothing,
 // and `ended` true, when the head cannot be cut or rewritten so: the whole photo is rewritten
 // then. `headSize` is the original head's.
-std::optional<std::string> ShiftedHead(RecordedTimeWriter& writer, std::string_view original,
+std::optional<std::string> ShiftedHead(IsolatedWorker& rewriter, std::string_view original,
                                        std::int32_t offset, std::size_t& headSize,
                                        std::string& problem, bool& ended) {
     ended = true;
@@ -72,7 +82,7 @@ std::optional<std::string> ShiftedHead(RecordedTimeWriter& writer, std::string_v
     const JpegSegment& scan = segments->back();
     headSize = scan.at + scan.size;
     const std::string_view head = original.substr(0, headSize);
-    std::string shifted = ShiftedInIsolation(writer, head, offset, problem, ended);
+    std::string shifted = ShiftedInIsolation(rewriter, head, offset, problem, ended);
     if (shifted.empty())
         return std::nullopt;
     const std::optional<std::vector<JpegSegment>> shiftedSegments = JpegHeadSegments(shifted);
@@ -117,7 +127,9 @@ std::string CorrectedCopyPath(const std::string& path) {
 
 RecordedTimeCorrection::RecordedTimeCorrection(FileSystem& fileSystem, RecordedTimeWriter& writer,
                                                RecordedTimeReader* checkReader)
-    : m_fileSystem(fileSystem), m_writer(writer), m_checkReader(checkReader) {}
+    : m_fileSystem(fileSystem), m_writer(writer), m_checkReader(checkReader),
+      m_rewriter(
+          [&writer](std::string_view request) { return RewriteRequested(writer, request); }) {}
 
 CorrectionOutcome RecordedTimeCorrection::Process(const RenameJob& job, ReportText& report) {
     const std::string& path = job.path;
@@ -182,7 +194,7 @@ CorrectionOutcome RecordedTimeCorrection::WritePhoto(const std::string& path,
         bool ended = true;
         std::size_t headSize = 0;
         if (std::optional<std::string> head =
-                ShiftedHead(m_writer, original, offset, headSize, problem, ended)) {
+                ShiftedHead(m_rewriter, original, offset, headSize, problem, ended)) {
             const std::string_view oldHead = std::string_view(original).substr(0, headSize);
             if (!KeepsLaterPictures(oldHead, *head)) {
                 problem = kLosesLaterPictures;
@@ -193,7 +205,7 @@ CorrectionOutcome RecordedTimeCorrection::WritePhoto(const std::string& path,
                 shifted = original;
             }
         } else if (ended) {
-            wholeShifted = ShiftedInIsolation(m_writer, original, offset, problem, ended);
+            wholeShifted = ShiftedInIsolation(m_rewriter, original, offset, problem, ended);
             if (!wholeShifted.empty() && !KeepsLaterPictures(original, wholeShifted)) {
                 problem = kLosesLaterPictures;
             } else if (!wholeShifted.empty()) {
