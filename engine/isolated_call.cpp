@@ -280,25 +280,30 @@ void IsolatedWorker::Stop() {
 std::optional<std::string> IsolatedWorker::Call(std::string_view request,
                                                 std::chrono::milliseconds patience,
                                                 std::size_t maxBytes) {
-    if (m_pid < 0 && !Start())
-        return std::nullopt;
     const Clock::time_point deadline = Clock::now() + patience;
-    std::uint64_t length = request.size();
-    std::string answer;
-    bool answered =
-        SendUntil(m_socket, reinterpret_cast<const char*>(&length), sizeof length, deadline) &&
-        SendUntil(m_socket, request.data(), request.size(), deadline) &&
-        ReceiveUntil(m_socket, reinterpret_cast<char*>(&length), sizeof length, deadline) &&
-        length <= maxBytes;
-    if (answered) {
-        answer.resize(static_cast<std::size_t>(length));
-        answered = ReceiveUntil(m_socket, answer.data(), answer.size(), deadline);
-    }
-    if (!answered) {
+    // A running copy has answered earlier requests, and one of them may have left it broken
+    // without showing it then: a request it fails on is tried once more in a fresh copy
+    // within the same patience, so that only a request a fresh copy fails on gets nothing.
+    for (bool retry = m_pid >= 0;; retry = false) {
+        if (m_pid < 0 && !Start())
+            return std::nullopt;
+        std::uint64_t length = request.size();
+        std::string answer;
+        bool answered =
+            SendUntil(m_socket, reinterpret_cast<const char*>(&length), sizeof length, deadline) &&
+            SendUntil(m_socket, request.data(), request.size(), deadline) &&
+            ReceiveUntil(m_socket, reinterpret_cast<char*>(&length), sizeof length, deadline) &&
+            length <= maxBytes;
+        if (answered) {
+            answer.resize(static_cast<std::size_t>(length));
+            answered = ReceiveUntil(m_socket, answer.data(), answer.size(), deadline);
+        }
+        if (answered)
+            return answer;
         Stop();
-        return std::nullopt;
+        if (!retry || Clock::now() >= deadline)
+            return std::nullopt;
     }
-    return answer;
 }
 
 std::optional<std::string> RunIsolated(const std::function<std::string()>& work,

@@ -28,9 +28,10 @@ void RunIsolatedEach(std::size_t count, const std::function<std::string(std::siz
 
 // A forked copy of this process that answers request after request with `work`, each as
 // RunIsolated answers one, so that many calls pay for one copy. A copy that crashes, throws,
-// loops past a call's patience or answers more than its `maxBytes` is killed, that call gets
-// nothing, and the next call starts a fresh copy. `work` runs on the copy's own memory as it
-// was when the copy started, and must not touch anything it shares with its parent.
+// loops past a call's patience or answers more than its `maxBytes` is killed, and the next
+// call starts a fresh copy; a call gets nothing only when a fresh copy failed on it, since
+// a copy may have been left broken by an earlier request. `work` runs on the copy's own memory as
+// it was when the copy started, and must not touch anything it shares with its parent.
 class IsolatedWorker {
 public:
     using Work = std::function<std::string(std::string_view request)>;

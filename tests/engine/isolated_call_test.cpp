@@ -115,6 +115,13 @@ TEST(IsolatedWorker, OneCopyAnswersEachCallAndAFailedOneIsReplaced) {
             for (;;)
                 ::pause();
         }
+        static bool poisoned = false; // by an earlier request, unseen until the next
+        if (poisoned)
+            std::abort();
+        if (request == "poison") {
+            poisoned = true;
+            return std::string("fine so far");
+        }
         if (request == "large")
             return std::string(1000, 'x');
         if (request.starts_with("echo "))
@@ -132,7 +139,11 @@ TEST(IsolatedWorker, OneCopyAnswersEachCallAndAFailedOneIsReplaced) {
     const std::string picture(8 << 20, '\xFF');
     EXPECT_TRUE(worker.Call("echo " + picture, 10s, 9 << 20) == picture);
 
-    std::optional<std::string> copy = first;
+    // A copy broken by an earlier request does not cost the next one its answer.
+    EXPECT_EQ(worker.Call("poison", 10s, 100), "fine so far");
+    std::optional<std::string> copy = worker.Call("pid", 10s, 100);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, first) << "a fresh copy";
     for (const char* failing : {"abort", "throw", "fault", "exit", "hang", "large"}) {
         SCOPED_TRACE(failing);
         EXPECT_EQ(worker.Call(failing, 300ms, 100), std::nullopt);
