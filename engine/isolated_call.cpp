@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -15,11 +20,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void Serve(const std::function<std::string()>& work, int output) {
-    // A crash handler the parent installed (a test runner's, a desktop's crash reporter)
-    // must not act for the copy: it just ends.
+// A crash handler the parent installed (a test runner's, a desktop's crash reporter) must
+// not act for a copy: it just ends.
+void UseDefaultFaultHandling() {
     for (const int fault : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
         std::signal(fault, SIG_DFL);
+}
+
+[[noreturn]] void Serve(const std::function<std::string()>& work, int output) {
+    UseDefaultFaultHandling();
     int status = 1;
     try {
         const std::string bytes = work();
@@ -123,7 +132,179 @@ void AwaitOutput(const std::vector<Copy>& running) {
     ::poll(outputs.data(), outputs.size(), static_cast<int>(std::max<long long>(left.count(), 0)));
 }
 
+// Blocking transfers, for the worker's side.
+bool ReadAll(int descriptor, char* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t got = ::read(descriptor, bytes, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool WriteAll(int descriptor, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::send(descriptor, bytes, size, MSG_NOSIGNAL);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// The worker's whole life: a request in, an answer out, each preceded by its length, until
+// the requests end. A throw ends it as a crash would, so that its caller gets nothing.
+[[noreturn]] void ServeRequests(const IsolatedWorker::Work& work, int socket, pid_t parent) {
+    UseDefaultFaultHandling();
+#ifdef __linux__
+    // A copy outlives no parent, even a killed one whose end of the socket other copies hold.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::_exit(0);
+#else
+    (void)parent;
+#endif
+    std::string request;
+    for (std::uint64_t length = 0;
+         ReadAll(socket, reinterpret_cast<char*>(&length), sizeof length);) {
+        request.resize(length);
+        if (!ReadAll(socket, request.data(), request.size()))
+            break;
+        std::string answer;
+        try {
+            answer = work(request);
+        } catch (...) {
+            ::_exit(1);
+        }
+        const std::uint64_t size = answer.size();
+        if (!WriteAll(socket, reinterpret_cast<const char*>(&size), sizeof size) ||
+            !WriteAll(socket, answer.data(), answer.size()))
+            break;
+    }
+    ::_exit(0);
+}
+
+// Waits for `events` on `descriptor` until `deadline`; false when it passed first.
+bool AwaitUntil(int descriptor, short events, Clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd ready{descriptor, events, 0};
+        const int result = ::poll(&ready, 1, static_cast<int>(left.count()));
+        if (result > 0)
+            return true;
+        if (result < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+// Non-blocking transfers bounded by `deadline`, for the caller's side.
+bool SendUntil(int socket, const char* bytes, std::size_t size, Clock::time_point deadline) {
+    while (size > 0) {
+        const ssize_t sent = ::send(socket, bytes, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && errno == EAGAIN && AwaitUntil(socket, POLLOUT, deadline))
+            continue;
+        if (sent <= 0)
+            return false;
+        bytes += sent;
+        size -= static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+bool ReceiveUntil(int socket, char* bytes, std::size_t size, Clock::time_point deadline) {
+    while (size > 0) {
+        const ssize_t got = ::recv(socket, bytes, size, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && errno == EAGAIN && AwaitUntil(socket, POLLIN, deadline))
+            continue;
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
 } // namespace
+
+IsolatedWorker::IsolatedWorker(Work work) : m_work(std::move(work)) {}
+
+IsolatedWorker::~IsolatedWorker() {
+    Stop();
+}
+
+bool IsolatedWorker::Start() {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return false;
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        ServeRequests(m_work, ends[1], parent);
+    }
+    ::close(ends[1]);
+    if (child < 0) {
+        ::close(ends[0]);
+        return false;
+    }
+    ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    m_pid = child;
+    m_socket = ends[0];
+    return true;
+}
+
+void IsolatedWorker::Stop() {
+    if (m_pid < 0)
+        return;
+    ::close(m_socket);
+    ::kill(m_pid, SIGKILL);
+    while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    m_pid = -1;
+    m_socket = -1;
+}
+
+std::optional<std::string> IsolatedWorker::Call(std::string_view request,
+                                                std::chrono::milliseconds patience,
+                                                std::size_t maxBytes) {
+    const Clock::time_point deadline = Clock::now() + patience;
+    // A running copy has answered earlier requests, and one of them may have left it broken
+    // without showing it then: a request it fails on is tried once more in a fresh copy
+    // within the same patience, so that only a request a fresh copy fails on gets nothing.
+    for (bool retry = m_pid >= 0;; retry = false) {
+        if (m_pid < 0 && !Start())
+            return std::nullopt;
+        std::uint64_t length = request.size();
+        std::string answer;
+        bool answered =
+            SendUntil(m_socket, reinterpret_cast<const char*>(&length), sizeof length, deadline) &&
+            SendUntil(m_socket, request.data(), request.size(), deadline) &&
+            ReceiveUntil(m_socket, reinterpret_cast<char*>(&length), sizeof length, deadline) &&
+            length <= maxBytes;
+        if (answered) {
+            answer.resize(static_cast<std::size_t>(length));
+            answered = ReceiveUntil(m_socket, answer.data(), answer.size(), deadline);
+        }
+        if (answered)
+            return answer;
+        Stop();
+        if (!retry || Clock::now() >= deadline)
+            return std::nullopt;
+    }
+}
 
 std::optional<std::string> RunIsolated(const std::function<std::string()>& work,
                                        std::chrono::milliseconds patience, std::size_t maxBytes) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <sys/types.h>
 
 namespace stampwright {
 
@@ -23,6 +25,33 @@ std::optional<std::string> RunIsolated(const std::function<std::string()>& work,
 void RunIsolatedEach(std::size_t count, const std::function<std::string(std::size_t)>& work,
                      const std::function<void(std::size_t, std::optional<std::string>)>& take,
                      std::size_t atOnce, std::chrono::milliseconds patience, std::size_t maxBytes);
+
+// A forked copy of this process that answers request after request with `work`, each as
+// RunIsolated answers one, so that many calls pay for one copy. A copy that crashes, throws,
+// loops past a call's patience or answers more than its `maxBytes` is killed, and the next
+// call starts a fresh copy; a call gets nothing only when a fresh copy failed on it, since
+// a copy may have been left broken by an earlier request. `work` runs on the copy's own memory as
+// it was when the copy started, and must not touch anything it shares with its parent.
+class IsolatedWorker {
+public:
+    using Work = std::function<std::string(std::string_view request)>;
+
+    explicit IsolatedWorker(Work work);
+    ~IsolatedWorker();
+    IsolatedWorker(const IsolatedWorker&) = delete;
+    IsolatedWorker& operator=(const IsolatedWorker&) = delete;
+
+    std::optional<std::string> Call(std::string_view request, std::chrono::milliseconds patience,
+                                    std::size_t maxBytes);
+
+private:
+    bool Start();
+    void Stop();
+
+    Work m_work;
+    pid_t m_pid = -1;
+    int m_socket = -1; // ours, non-blocking; the copy has the other end
+};
 
 // How many isolated workers a run keeps busy at once: one for each processor, at most 16.
 int WorkerCount();

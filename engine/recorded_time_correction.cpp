@@ -3,6 +3,7 @@
 #include "byte_patches.h"
 #include "error_text.h"
 #include "isolated_call.h"
+#include "jpeg_head.h"
 #include "report_lines.h"
 #include "shifted_time_text.h"
 #include "undo_journal.h"
@@ -11,32 +12,49 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace stampwright {
 namespace {
 
 constexpr std::size_t kHeadBytes = 64;
-// exiv2 runs in a copy of this process, so that a photo that crashes or hangs it costs only
-// that photo; its answer is the whole rewritten photo.
+// exiv2 runs in a copy of this process, kept from photo to photo, so that a photo that
+// crashes or hangs it costs only that photo (and a new copy); its answer is the rewritten
+// photo or head.
 constexpr std::chrono::seconds kPhotoPatience{30};
 constexpr std::size_t kMetadataGrowth = 16u << 20;
+// What a JPEG's head may grow by in place before its buffer has to move.
+constexpr std::size_t kHeadGrowth = 64u << 10;
 
 std::string ErrorWhy(int error) {
     return std::string(ErrorText(error));
 }
 
-// The photo rewritten by `writer` in an isolated copy of the process; empty with `problem`.
-std::string ShiftedInIsolation(RecordedTimeWriter& writer, const std::string& original,
-                               std::int32_t offset, std::string& problem) {
-    const std::optional<std::string> answer = RunIsolated(
-        [&] {
-            std::string why;
-            std::string shifted = writer.ShiftPhoto(original, offset, why);
-            return shifted.empty() ? "-" + why : "+" + shifted;
-        },
-        kPhotoPatience, original.size() + kMetadataGrowth);
-    if (!answer || answer->empty()) {
+// What the isolated copy answers a request with: the time change, then the photo.
+std::string RewriteRequested(RecordedTimeWriter& writer, std::string_view request) {
+    std::int32_t offset = 0;
+    if (request.size() < sizeof offset)
+        return "-";
+    std::memcpy(&offset, request.data(), sizeof offset);
+    std::string why;
+    std::string shifted = writer.ShiftPhoto(request.substr(sizeof offset), offset, why);
+    return shifted.empty() ? "-" + why : "+" + shifted;
+}
+
+// The photo rewritten by the writer in its isolated copy; empty with `problem`. `ended` is
+// false when the copy crashed or ran out of time rather than answering.
+std::string ShiftedInIsolation(IsolatedWorker& rewriter, std::string_view original,
+                               std::int32_t offset, std::string& problem, bool& ended) {
+    std::string request(reinterpret_cast<const char*>(&offset), sizeof offset);
+    request.append(original);
+    const std::optional<std::string> answer =
+        rewriter.Call(request, kPhotoPatience, original.size() + kMetadataGrowth);
+    ended = answer && !answer->empty();
+    if (!ended) {
         problem = "reading its metadata failed or took too long";
         return {};
     }
@@ -46,6 +64,50 @@ std::string ShiftedInIsolation(RecordedTimeWriter& writer, const std::string& or
     }
     return answer->substr(1);
 }
+
+// A JPEG keeps all its metadata in its head, before the compressed picture, and a rewrite
+// copies the picture and whatever follows it unchanged; so only the head goes through exiv2
+// and the isolated copy, and the original's own bytes follow the rewritten head. That is the
+// whole photo's rewrite byte for byte, at the cost of its head alone. The rewritten head must
+// end with the original's start-of-scan segment, which the picture data belongs to. Nothing,
+// and `ended` true, when the head cannot be cut or rewritten so: the whole photo is rewritten
+// then. `headSize` is the original head's.
+std::optional<std::string> ShiftedHead(IsolatedWorker& rewriter, std::string_view original,
+                                       std::int32_t offset, std::size_t& headSize,
+                                       std::string& problem, bool& ended) {
+    ended = true;
+    const std::optional<std::vector<JpegSegment>> segments = JpegHeadSegments(original);
+    if (!segments)
+        return std::nullopt;
+    const JpegSegment& scan = segments->back();
+    headSize = scan.at + scan.size;
+    const std::string_view head = original.substr(0, headSize);
+    std::string shifted = ShiftedInIsolation(rewriter, head, offset, problem, ended);
+    if (shifted.empty())
+        return std::nullopt;
+    const std::optional<std::vector<JpegSegment>> shiftedSegments = JpegHeadSegments(shifted);
+    if (!shiftedSegments ||
+        shiftedSegments->back().at + shiftedSegments->back().size != shifted.size() ||
+        !shifted.ends_with(original.substr(scan.at, scan.size)))
+        return std::nullopt;
+    return shifted;
+}
+
+// A multi-picture JPEG's later pictures, after the first one's end, are found by offsets
+// counted from inside its MPF segment; a rewrite that moved that segment nearer to or farther
+// from the picture data would lose them.
+bool KeepsLaterPictures(std::string_view original, std::string_view shifted) {
+    const std::optional<std::vector<JpegSegment>> before = JpegHeadSegments(original);
+    if (!before)
+        return true;
+    const std::vector<PlacedBytes> index = MultiPictureSegments(original, *before);
+    if (index.empty())
+        return true;
+    const std::optional<std::vector<JpegSegment>> after = JpegHeadSegments(shifted);
+    return after && MultiPictureSegments(shifted, *after) == index;
+}
+
+constexpr const char* kLosesLaterPictures = "rewriting would lose the pictures after its first one";
 
 // The text form the check compares a recorded time in.
 std::string TimeText(const RecordedTime& time) {
@@ -65,7 +127,9 @@ std::string CorrectedCopyPath(const std::string& path) {
 
 RecordedTimeCorrection::RecordedTimeCorrection(FileSystem& fileSystem, RecordedTimeWriter& writer,
                                                RecordedTimeReader* checkReader)
-    : m_fileSystem(fileSystem), m_writer(writer), m_checkReader(checkReader) {}
+    : m_fileSystem(fileSystem), m_writer(writer), m_checkReader(checkReader),
+      m_rewriter(
+          [&writer](std::string_view request) { return RewriteRequested(writer, request); }) {}
 
 CorrectionOutcome RecordedTimeCorrection::Process(const RenameJob& job, ReportText& report) {
     const std::string& path = job.path;
@@ -115,20 +179,46 @@ CorrectionOutcome RecordedTimeCorrection::WayOfFile(const std::string& path, Wri
 CorrectionOutcome RecordedTimeCorrection::WritePhoto(const std::string& path,
                                                      const FileIdentity& before,
                                                      std::int32_t offset, ReportText& report) {
-    std::string original;
+    // Read into the same buffer photo after photo, and a JPEG's rewritten head is put in place
+    // before its picture data there: a run touches fresh memory once, not for every photo.
+    std::string& original = m_photo;
+    original.reserve(before.size + 1 + kHeadGrowth);
     int error = m_fileSystem.ReadPart(path, 0, before.size + 1, original);
     if (error == 0 && original.size() != before.size)
         error = EAGAIN; // it changed while it was read
     std::string problem;
-    const std::string shifted =
-        error != 0 ? std::string() : ShiftedInIsolation(m_writer, original, offset, problem);
+    std::string wholeShifted;
+    std::string_view shifted;
+    RecordedWrite write;
+    if (error == 0) {
+        bool ended = true;
+        std::size_t headSize = 0;
+        if (std::optional<std::string> head =
+                ShiftedHead(m_rewriter, original, offset, headSize, problem, ended)) {
+            const std::string_view oldHead = std::string_view(original).substr(0, headSize);
+            if (!KeepsLaterPictures(oldHead, *head)) {
+                problem = kLosesLaterPictures;
+            } else {
+                // The picture data both share adds nothing to the patch.
+                write.patches.push_back(PatchBetween(oldHead, *head));
+                original.replace(0, headSize, *head);
+                shifted = original;
+            }
+        } else if (ended) {
+            wholeShifted = ShiftedInIsolation(m_rewriter, original, offset, problem, ended);
+            if (!wholeShifted.empty() && !KeepsLaterPictures(original, wholeShifted)) {
+                problem = kLosesLaterPictures;
+            } else if (!wholeShifted.empty()) {
+                write.patches.push_back(PatchBetween(original, wholeShifted));
+                shifted = wholeShifted;
+            }
+        }
+    }
     if (error != 0 || shifted.empty()) {
         AppendRecordedFailedLine(report, path, error != 0 ? ErrorWhy(error) : problem);
         return CorrectionOutcome::Failed;
     }
     const std::string copy = CorrectedCopyPath(path);
-    RecordedWrite write;
-    write.patches.push_back(PatchBetween(original, shifted));
     // Recorded before the copy has its name, so that a kill at any moment after leaves a
     // journal through which undo finds and removes it.
     bool recorded = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_system.h"
+#include "isolated_call.h"
 #include "journal_text.h"
 #include "recorded_time.h"
 #include "recorded_time_writer.h"
@@ -61,6 +62,8 @@ private:
     RecordedTimeWriter& m_writer;
     RecordedTimeReader* m_checkReader;
     UndoJournal* m_journal = nullptr;
+    IsolatedWorker m_rewriter; // runs m_writer's ShiftPhoto
+    std::string m_photo;       // the photo being rewritten
 };
 
 // Where a photo's corrected copy is written before it replaces the photo: beside it, hidden,

@@ -42,7 +42,9 @@ public:
 
     // The whole photo `original` with its recorded times moved, checked against the original
     // (each moved time exactly `offset` later, every other piece of metadata and the image
-    // data as they were); empty, with `problem` saying why, when that cannot be had.
+    // data as they were); empty, with `problem` saying why, when that cannot be had. For a
+    // JPEG, its head alone (up to and including its start-of-scan segment) may be given: the
+    // answer is then the rewritten head, which the rest of the photo follows unchanged.
     virtual std::string ShiftPhoto(std::string_view original, std::int32_t offset,
                                    std::string& problem) = 0;
 

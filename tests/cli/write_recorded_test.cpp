@@ -1,4 +1,5 @@
 #include "file_fixture.h"
+#include "jpeg_head.h"
 #include "made_metadata.h"
 #include "metadata_reader.h"
 #include "posix_file_system.h"
@@ -15,6 +16,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <string>
+#include <string_view>
 
 namespace stampwright::cli {
 namespace {
@@ -333,6 +336,180 @@ TEST_F(WriteRecordedTest, AFailedWriteLeavesTheOriginalAndNoStrayFile) {
         EXPECT_TRUE(ReadFile(m_dir / "photo.jpg") == before);
         EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"photo.jpg"});
     }
+}
+
+std::string LittleEndian(std::uint32_t value, int bytes) {
+    std::string text;
+    for (int index = 0; index < bytes; ++index)
+        text += static_cast<char>(value >> (8 * index) & 0xff);
+    return text;
+}
+
+// Where `jpeg`'s head ends and its picture data starts.
+std::size_t HeadEnd(const std::string& jpeg) {
+    const std::optional<std::vector<JpegSegment>> segments = JpegHeadSegments(jpeg);
+    return segments ? segments->back().at + segments->back().size : std::string::npos;
+}
+
+// Where the segments after a JPEG's application segments start.
+std::size_t AfterApplicationSegments(const std::string& jpeg) {
+    const std::vector<JpegSegment> segments = JpegHeadSegments(jpeg).value();
+    for (const JpegSegment& segment : segments) {
+        if (segment.marker < 0xe0 || segment.marker > 0xef)
+            return segment.at;
+    }
+    return std::string::npos;
+}
+
+constexpr std::size_t kIndexSize = 90;   // an MPF segment of two pictures, as made below
+constexpr std::size_t kSecondEntry = 66; // its second picture's entry, from the index's header
+
+// `first` with a multi-picture index put in at `at`, as cameras write one, and `second` after
+// its end: the index finds the second picture by its distance from the index's own header.
+std::string WithSecondPicture(const std::string& first, std::size_t at, const std::string& second) {
+    const auto entry = [](std::uint32_t tag, std::uint32_t type, std::uint32_t count,
+                          const std::string& value) {
+        return LittleEndian(tag, 2) + LittleEndian(type, 2) + LittleEndian(count, 4) + value;
+    };
+    const std::size_t header = at + 8; // after the marker, the length and "MPF\0"
+    const auto firstSize = static_cast<std::uint32_t>(first.size() + kIndexSize);
+    const std::string index =
+        std::string("II*\0", 4) + LittleEndian(8, 4) + LittleEndian(3, 2) +
+        entry(0xb000, 7, 4, "0100") + entry(0xb001, 4, 1, LittleEndian(2, 4)) +
+        entry(0xb002, 7, 32, LittleEndian(50, 4)) + LittleEndian(0, 4) + LittleEndian(0x030000, 4) +
+        LittleEndian(firstSize, 4) + LittleEndian(0, 4) + LittleEndian(0, 4) +
+        LittleEndian(0x010002, 4) + LittleEndian(static_cast<std::uint32_t>(second.size()), 4) +
+        LittleEndian(static_cast<std::uint32_t>(firstSize - header), 4) + LittleEndian(0, 4);
+    const std::string segment = std::string("\xFF\xE2\x00\x58MPF\0", 8) + index;
+    EXPECT_EQ(segment.size(), kIndexSize);
+    return first.substr(0, at) + segment + first.substr(at) + second;
+}
+
+// The bytes where `jpeg`'s multi-picture index says its second picture lies.
+std::string SecondPicture(const std::string& jpeg) {
+    const std::size_t header = jpeg.find(std::string("MPF\0", 4)) + 4;
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+    for (int index = 3; index >= 0; --index) {
+        const auto at = header + kSecondEntry + static_cast<std::size_t>(index);
+        size = size << 8 | static_cast<unsigned char>(jpeg.at(at + 4));
+        offset = offset << 8 | static_cast<unsigned char>(jpeg.at(at + 8));
+    }
+    return jpeg.substr(header + offset, size);
+}
+
+std::string SmallJpeg(const TempDir& dir) {
+    const std::string path = dir / "small.jpg";
+    const std::string command =
+        "ffmpeg -loglevel error -f lavfi -i testsrc2=size=16x12 -frames:v 1 '" + path + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::string bytes = ReadFile(path);
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+// Rewrites a JPEG only when handed its head alone, to show that nothing more is sent.
+class HeadOnlyWriter : public MetadataWriter {
+public:
+    std::string ShiftPhoto(std::string_view original, std::int32_t offset,
+                           std::string& problem) override {
+        if (HeadEnd(std::string(original)) != original.size()) {
+            problem = "handed more than its head";
+            return {};
+        }
+        return MetadataWriter::ShiftPhoto(original, offset, problem);
+    }
+};
+
+// Only a JPEG's head goes through exiv2; its picture data and whatever follows are put back
+// after the rewritten head. The result must be the rewrite of the whole photo, byte for byte.
+TEST_F(WriteRecordedTest, AJpegsHeadAloneIsRewrittenAndItsPictureDataKeptByteForByte) {
+    const std::string small = SmallJpeg(m_dir);
+    const std::string trailer = std::string("maker's trailer\0\xFF\xD9\xFF\xD8 after", 26);
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string&)> make; // the photo's bytes, from a still
+    };
+    const Case cases[] = {
+        {"EXIF and XMP", [](const std::string& still) { return still; }},
+        {"EXIF alone",
+         [&](const std::string&) {
+             const std::string path = m_dir / "exif.jpg";
+             WriteFile(path, small, kModified);
+             stampwright::testing::WriteExifTags(
+                 path, {{"Exif.Photo.DateTimeOriginal", "2008:07:12 15:28:02"}});
+             return ReadFile(path);
+         }},
+        {"a thumbnail",
+         [&](const std::string&) {
+             const std::string path = m_dir / "thumbnail.jpg";
+             MakeStill(path);
+             stampwright::testing::WriteThumbnail(path, small);
+             return ReadFile(path);
+         }},
+        {"bytes after the picture's end",
+         [&](const std::string& still) { return still + trailer; }},
+        {"a second picture",
+         [&](const std::string& still) {
+             return WithSecondPicture(still, AfterApplicationSegments(still), small);
+         }},
+    };
+    MakeStill(m_dir / "still.jpg");
+    const std::string still = ReadFile(m_dir / "still.jpg");
+    MetadataWriter wholeWriter;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = c.make(still);
+        const std::string path = m_dir / "photo.jpg";
+        WriteFile(path, before, kModified);
+        std::string problem;
+        const std::string whole = wholeWriter.ShiftPhoto(before, 130, problem);
+        ASSERT_FALSE(whole.empty()) << problem;
+
+        const Program run = Run({"--write-recorded", "--shift", "+0:02:10", "photo.jpg"});
+        ASSERT_EQ(run.status, 0) << run.output << run.errors;
+        const std::string after = ReadFile(path);
+        EXPECT_TRUE(after == whole) << "the whole photo's rewrite";
+        ASSERT_NE(HeadEnd(after), std::string::npos);
+        EXPECT_TRUE(after.substr(HeadEnd(after)) == before.substr(HeadEnd(before)));
+        EXPECT_EQ(m_reader.Read(path), (RecordedTime{2008, 7, 12, 15, 30, 12}));
+        if (before.find(std::string("MPF\0", 4)) != std::string::npos) {
+            EXPECT_TRUE(SecondPicture(after) == small);
+        }
+        EXPECT_EQ(Run({"--undo"}).status, 0);
+        EXPECT_TRUE(ReadFile(path) == before) << "undo gives back every byte";
+
+        HeadOnlyWriter headOnly;
+        RecordedTimeCorrection correction(m_files, headOnly, &m_reader);
+        ReportText report;
+        EXPECT_EQ(correction.Process({path, "MV", 130}, report), CorrectionOutcome::Written)
+            << report;
+        EXPECT_TRUE(ReadFile(path) == whole);
+        std::filesystem::remove(path);
+        std::filesystem::remove(m_dir / "exif.jpg");
+        std::filesystem::remove(m_dir / "thumbnail.jpg");
+    }
+}
+
+// exiv2 writes XMP right after EXIF, so an index between them would move away from the
+// pictures it finds: the photo is left as it is rather than losing them.
+TEST_F(WriteRecordedTest, ARewriteThatWouldLoseTheLaterPicturesLeavesThePhoto) {
+    MakeStill(m_dir / "photo.jpg");
+    const std::string still = ReadFile(m_dir / "photo.jpg");
+    const std::vector<JpegSegment> segments = JpegHeadSegments(still).value();
+    const auto exif = std::find_if(segments.begin(), segments.end(),
+                                   [](const JpegSegment& s) { return s.marker == 0xe1; });
+    ASSERT_NE(exif, segments.end());
+    ASSERT_EQ(std::next(exif)->marker, 0xe1) << "XMP follows";
+    const std::string before = WithSecondPicture(still, exif->at + exif->size, SmallJpeg(m_dir));
+    WriteFile(m_dir / "photo.jpg", before, kModified);
+
+    const Program run = Run({"--write-recorded", "--shift", "+0:02:10", "photo.jpg"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("lose the pictures after its first one"), std::string::npos)
+        << run.output;
+    EXPECT_TRUE(ReadFile(m_dir / "photo.jpg") == before);
+    EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"photo.jpg"});
 }
 
 } // namespace

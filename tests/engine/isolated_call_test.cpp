@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
@@ -96,4 +97,101 @@ TEST(IsolatedCall, CopiesEndWhenTheCallerGivesUp) {
     // Every copy was waited for: none is left for this process to collect.
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
+}
+
+// One copy answers call after call; one that fails costs that call alone, and the next call
+// is answered by a fresh copy.
+TEST(IsolatedWorker, OneCopyAnswersEachCallAndAFailedOneIsReplaced) {
+    IsolatedWorker worker([](std::string_view request) -> std::string {
+        if (request == "abort")
+            std::abort();
+        if (request == "throw")
+            throw std::runtime_error("decoder gave up");
+        if (request == "fault")
+            ::raise(SIGSEGV);
+        if (request == "exit")
+            ::_exit(0);
+        if (request == "hang") {
+            for (;;)
+                ::pause();
+        }
+        static bool poisoned = false; // by an earlier request, unseen until the next
+        if (poisoned)
+            std::abort();
+        if (request == "poison") {
+            poisoned = true;
+            return std::string("fine so far");
+        }
+        if (request == "large")
+            return std::string(1000, 'x');
+        if (request.starts_with("echo "))
+            return std::string(request.substr(5));
+        return std::to_string(::getpid());
+    });
+    const std::optional<std::string> first = worker.Call("pid", 10s, 100);
+    ASSERT_TRUE(first);
+    EXPECT_NE(*first, std::to_string(::getpid())) << "answered in a copy";
+    EXPECT_EQ(worker.Call("pid", 10s, 100), first) << "by the same copy";
+    EXPECT_EQ(worker.Call("", 10s, 100), first);
+    EXPECT_EQ(worker.Call(std::string("echo a\0b", 8), 10s, 100), std::string("a\0b", 3));
+    EXPECT_EQ(worker.Call("echo ", 10s, 100), std::string());
+    // Far more than a socket holds, both ways.
+    const std::string picture(8 << 20, '\xFF');
+    EXPECT_TRUE(worker.Call("echo " + picture, 10s, 9 << 20) == picture);
+
+    // A copy broken by an earlier request does not cost the next one its answer.
+    EXPECT_EQ(worker.Call("poison", 10s, 100), "fine so far");
+    std::optional<std::string> copy = worker.Call("pid", 10s, 100);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, first) << "a fresh copy";
+    for (const char* failing : {"abort", "throw", "fault", "exit", "hang", "large"}) {
+        SCOPED_TRACE(failing);
+        EXPECT_EQ(worker.Call(failing, 300ms, 100), std::nullopt);
+        const std::optional<std::string> next = worker.Call("pid", 10s, 100);
+        ASSERT_TRUE(next);
+        EXPECT_NE(next, copy) << "a fresh copy";
+        copy = next;
+    }
+}
+
+// A worker leaves no copy behind it, and a copy whose parent is gone ends too.
+TEST(IsolatedWorker, NoCopyOutlivesItsWorkerOrItsParent) {
+    {
+        IsolatedWorker worker([](std::string_view) { return std::string("answer"); });
+        ASSERT_TRUE(worker.Call("question", 10s, 100));
+    }
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+
+    // A parent that is killed: its copy's pid comes back through a pipe, and must end.
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t parent = ::fork();
+    if (parent == 0) {
+        ::close(pipe[0]);
+        IsolatedWorker worker([](std::string_view) { return std::to_string(::getpid()); });
+        const std::string copy = worker.Call("pid", 10s, 100).value_or("0");
+        ::write(pipe[1], copy.data(), copy.size());
+        ::close(pipe[1]);
+        for (;;)
+            ::pause();
+    }
+    ::close(pipe[1]);
+    char text[32] = {};
+    ASSERT_GT(::read(pipe[0], text, sizeof text - 1), 0);
+    ::close(pipe[0]);
+    const pid_t copy = static_cast<pid_t>(std::atol(text));
+    ASSERT_GT(copy, 0);
+    ::kill(parent, SIGKILL);
+    ::waitpid(parent, nullptr, 0);
+    bool ended = false;
+    for (int tries = 0; tries < 500 && !ended; ++tries) {
+        // Gone, or a zombie that only its new parent has yet to collect.
+        std::ifstream status("/proc/" + std::to_string(copy) + "/stat");
+        std::string pid, name, state;
+        ended = !(status >> pid >> name >> state) || state == "Z";
+        if (!ended)
+            ::usleep(10000);
+    }
+    EXPECT_TRUE(ended) << "copy " << copy << " outlived its parent";
 }

@@ -82,6 +82,19 @@ void WriteXmpTags(const std::string& path,
     image->writeMetadata();
 }
 
+void WriteThumbnail(const std::string& path, const std::string& jpeg) {
+    const auto image = Exiv2::ImageFactory::open(path);
+    image->readMetadata();
+    Exiv2::ExifThumb thumbnail(image->exifData());
+    const auto* bytes = reinterpret_cast<const Exiv2::byte*>(jpeg.data());
+#if EXIV2_TEST_VERSION(0, 28, 0)
+    thumbnail.setJpegThumbnail(bytes, jpeg.size());
+#else
+    thumbnail.setJpegThumbnail(bytes, static_cast<long>(jpeg.size()));
+#endif
+    image->writeMetadata();
+}
+
 std::map<std::string, std::string> ReadTags(const std::string& path) {
     const auto image = Exiv2::ImageFactory::open(path);
     image->readMetadata();

@@ -30,6 +30,9 @@ void GpsPhoto(const std::string& path, TimeValue shot, TimeValue zone, TimeValue
 void WriteXmpTags(const std::string& path,
                   const std::vector<std::pair<std::string, std::string>>& tags);
 
+// Puts `jpeg` into the photo at `path` as its EXIF thumbnail, through exiv2.
+void WriteThumbnail(const std::string& path, const std::string& jpeg);
+
 // Every EXIF, XMP and IPTC tag exiv2 reads in the photo at `path`, by key, as text.
 std::map<std::string, std::string> ReadTags(const std::string& path);
 
