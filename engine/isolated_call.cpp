@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <fcntl.h>
@@ -132,31 +133,53 @@ void AwaitOutput(const std::vector<Copy>& running) {
     ::poll(outputs.data(), outputs.size(), static_cast<int>(std::max<long long>(left.count(), 0)));
 }
 
-// Blocking transfers, for the worker's side.
-bool ReadAll(int descriptor, char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t got = ::read(descriptor, bytes, size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
+constexpr Clock::time_point kNever = Clock::time_point::max();
+
+// Waits for `events` on `descriptor` until `deadline`; false when it passed first.
+bool AwaitUntil(int descriptor, short events, Clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
             return false;
-        bytes += got;
-        size -= static_cast<std::size_t>(got);
+        pollfd ready{descriptor, events, 0};
+        const int result =
+            ::poll(&ready, 1, static_cast<int>(std::min<long long>(left.count(), INT_MAX)));
+        if (result > 0)
+            return true;
+        if (result < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+// Moves `size` bytes by `step` (a send or a receive of what is left, from `at` on), bounded by
+// `deadline` on the caller's non-blocking socket; on the worker's blocking one, which never
+// has to wait, it simply goes on until all is moved.
+template <class Step>
+bool MoveUntil(int socket, short events, std::size_t size, Clock::time_point deadline,
+               const Step& step) {
+    for (std::size_t at = 0; at < size;) {
+        const ssize_t moved = step(at, size - at);
+        if (moved < 0 && errno == EINTR)
+            continue;
+        if (moved < 0 && errno == EAGAIN && AwaitUntil(socket, events, deadline))
+            continue;
+        if (moved <= 0)
+            return false;
+        at += static_cast<std::size_t>(moved);
     }
     return true;
 }
 
-bool WriteAll(int descriptor, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::send(descriptor, bytes, size, MSG_NOSIGNAL);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
+bool SendUntil(int socket, const char* bytes, std::size_t size, Clock::time_point deadline) {
+    return MoveUntil(socket, POLLOUT, size, deadline, [&](std::size_t at, std::size_t left) {
+        return ::send(socket, bytes + at, left, MSG_NOSIGNAL);
+    });
+}
+
+bool ReceiveUntil(int socket, char* bytes, std::size_t size, Clock::time_point deadline) {
+    return MoveUntil(socket, POLLIN, size, deadline, [&](std::size_t at, std::size_t left) {
+        return ::recv(socket, bytes + at, left, 0);
+    });
 }
 
 // The worker's whole life: a request in, an answer out, each preceded by its length, until
@@ -173,9 +196,9 @@ bool WriteAll(int descriptor, const char* bytes, std::size_t size) {
 #endif
     std::string request;
     for (std::uint64_t length = 0;
-         ReadAll(socket, reinterpret_cast<char*>(&length), sizeof length);) {
+         ReceiveUntil(socket, reinterpret_cast<char*>(&length), sizeof length, kNever);) {
         request.resize(length);
-        if (!ReadAll(socket, request.data(), request.size()))
+        if (!ReceiveUntil(socket, request.data(), request.size(), kNever))
             break;
         std::string answer;
         try {
@@ -184,57 +207,11 @@ bool WriteAll(int descriptor, const char* bytes, std::size_t size) {
             ::_exit(1);
         }
         const std::uint64_t size = answer.size();
-        if (!WriteAll(socket, reinterpret_cast<const char*>(&size), sizeof size) ||
-            !WriteAll(socket, answer.data(), answer.size()))
+        if (!SendUntil(socket, reinterpret_cast<const char*>(&size), sizeof size, kNever) ||
+            !SendUntil(socket, answer.data(), answer.size(), kNever))
             break;
     }
     ::_exit(0);
-}
-
-// Waits for `events` on `descriptor` until `deadline`; false when it passed first.
-bool AwaitUntil(int descriptor, short events, Clock::time_point deadline) {
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd ready{descriptor, events, 0};
-        const int result = ::poll(&ready, 1, static_cast<int>(left.count()));
-        if (result > 0)
-            return true;
-        if (result < 0 && errno != EINTR)
-            return false;
-    }
-}
-
-// Non-blocking transfers bounded by `deadline`, for the caller's side.
-bool SendUntil(int socket, const char* bytes, std::size_t size, Clock::time_point deadline) {
-    while (size > 0) {
-        const ssize_t sent = ::send(socket, bytes, size, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent < 0 && errno == EAGAIN && AwaitUntil(socket, POLLOUT, deadline))
-            continue;
-        if (sent <= 0)
-            return false;
-        bytes += sent;
-        size -= static_cast<std::size_t>(sent);
-    }
-    return true;
-}
-
-bool ReceiveUntil(int socket, char* bytes, std::size_t size, Clock::time_point deadline) {
-    while (size > 0) {
-        const ssize_t got = ::recv(socket, bytes, size, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 && errno == EAGAIN && AwaitUntil(socket, POLLIN, deadline))
-            continue;
-        if (got <= 0)
-            return false;
-        bytes += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
 }
 
 } // namespace
