@@ -11,6 +11,7 @@
 #include "posix_file_system.h"
 #include "progress_line.h"
 #include "recorded_time_correction.h"
+#include "report_lines.h"
 #include "results_header.h"
 #include "shell_script.h"
 #include "split_fields.h"
@@ -184,13 +185,20 @@ int RunCli(const CliOptions& options, const CliStreams& streams, const CliServic
     }
     const bool setTimes = options.action == CliAction::SetTimes;
     const RunMode mode = setTimes || options.writeRecorded ? RunMode::RenameNow : options.mode;
+    // A zero time change leaves nothing to correct inside the files: rewriting every photo for
+    // it would only put the files at risk. Without --rename the run then changes nothing.
+    const bool correctInside = options.writeRecorded && offset != 0;
+    const bool changesNothing =
+        options.writeRecorded && !correctInside && options.mode != RunMode::RenameNow;
     ReportWriter writer(streams.output, streams.crlf || options.shellScript);
     if (options.shellScript)
         writer.Report().append(ScriptHead());
     else
         AppendResultsHeader(writer.Report(), mode, services.now);
+    if (options.writeRecorded && !correctInside)
+        AppendNothingToCorrectLine(writer.Report(), !changesNothing);
     std::unique_ptr<UndoJournal> journal;
-    if (mode == RunMode::RenameNow)
+    if (mode == RunMode::RenameNow && !changesNothing)
         journal = OpenRunJournal(services.journalFolder, services.now, writer.Report());
     if (journal)
         WarnOfRemovedJournals(journal->RemovedWithChangesLeft(), streams.errors);
@@ -211,7 +219,9 @@ int RunCli(const CliOptions& options, const CliStreams& streams, const CliServic
         return outcome != JobOutcome::Skipped && outcome != JobOutcome::Failed;
     };
     std::optional<RecordedTimeCorrection> correction;
-    if (options.writeRecorded) {
+    if (changesNothing)
+        step = [](const RenameJob&, ReportText&) { return true; };
+    if (correctInside) {
         correction.emplace(services.fileSystem, *services.recordedTimeWriter,
                            services.recordedTimes);
         correction->UseJournal(journal.get());

@@ -135,9 +135,9 @@ void AppendRecordedForeseenLine(ReportText& report, std::string_view path) {
     report.append(".\r\n");
 }
 
-void AppendNothingToCorrectLine(ReportText& report) {
-    report.append("REM The time change is zero: there is nothing to correct inside the files, "
-                  "so they are only renamed.\r\n");
+void AppendNothingToCorrectLine(ReportText& report, bool renamed) {
+    report.append("REM The time change is zero: there is nothing to correct inside the files");
+    report.append(renamed ? ", so they are only renamed.\r\n" : ".\r\n");
 }
 
 } // namespace stampwright

@@ -41,7 +41,7 @@ void AppendRecordedFailedLine(ReportText& report, std::string_view path, std::st
 // In a preview, for a file whose times renaming would correct too.
 void AppendRecordedForeseenLine(ReportText& report, std::string_view path);
 // Once, after the header, when a run asked to correct the times inside the files has no time
-// change to correct them by.
-void AppendNothingToCorrectLine(ReportText& report);
+// change to correct them by; `renamed` when the files are renamed all the same.
+void AppendNothingToCorrectLine(ReportText& report, bool renamed = true);
 
 } // namespace stampwright

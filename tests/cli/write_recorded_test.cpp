@@ -185,6 +185,44 @@ TEST_F(WriteRecordedTest, RenamedAndCorrectedInOneRunTakenBackTogether) {
     EXPECT_TRUE(ReadFile(m_dir / "IMG_0042.JPG") == before);
 }
 
+// A zero time change rewrites nothing: not a byte of any file changes, the report says why,
+// the files are still renamed when asked, and a run that changed nothing is not recorded.
+TEST_F(WriteRecordedTest, AZeroTimeChangeLeavesTheInsideOfEveryFileAlone) {
+    struct Case {
+        bool rename;
+        std::string photoAfter;
+        std::string movieAfter;
+        const char* line;
+    };
+    const Case cases[] = {
+        {false, "IMG_0042.JPG", "clip.mp4", "inside the files.\n"},
+        {true, "20080712_152802_MV_0042.JPG", "20080712_132802_MV.mp4",
+         "inside the files, so they are only renamed.\n"},
+    };
+    for (const Case& test : cases) {
+        TempDir folder;
+        TempDir state;
+        MakeStill(folder / "IMG_0042.JPG");
+        MakeMovie(folder / "clip.mp4");
+        const std::string photo = ReadFile(folder / "IMG_0042.JPG");
+        const std::string movie = ReadFile(folder / "clip.mp4");
+        std::vector<std::string> arguments{"--write-recorded", "--time-from",  "shot",    "--shift",
+                                           "0:00:00",          "IMG_0042.JPG", "clip.mp4"};
+        if (test.rename)
+            arguments.insert(arguments.begin(), "--rename");
+        const Program run = RunProgram(arguments, "", folder.Path(), state.Path(), "UTC");
+        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        EXPECT_NE(run.output.find("there is nothing to correct " + std::string(test.line)),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(folder.Names().size(), 2U);
+        EXPECT_TRUE(ReadFile(folder / test.photoAfter) == photo);
+        EXPECT_TRUE(ReadFile(folder / test.movieAfter) == movie);
+        const Program undo = RunProgram({"--undo"}, "", folder.Path(), state.Path(), "UTC");
+        EXPECT_EQ(undo.status == 0, test.rename) << undo.output << undo.errors;
+    }
+}
+
 TEST_F(WriteRecordedTest, FilesChangedAfterTheRunAreLeftAloneByUndo) {
     MakeStill(m_dir / "photo.jpg");
     MakeMovie(m_dir / "clip.mp4");
