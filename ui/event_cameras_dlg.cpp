@@ -164,6 +164,7 @@ void CEventCamerasDlg::CreateControls() {
     m_writeRecordedCheck->setObjectName(QStringLiteral("writeRecordedCheck"));
     m_writeRecordedCheck->setChecked(m_settings.writeRecorded);
     buttons->insertWidget(buttons->indexOf(m_renameButton) + 1, m_writeRecordedCheck);
+    setTabOrder(m_renameButton, m_writeRecordedCheck);
     buttons->addStretch(1);
     columns->addLayout(buttons);
     // Made after the buttons, so that it comes after them in tab order.

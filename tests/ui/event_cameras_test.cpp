@@ -478,7 +478,12 @@ private slots:
         Add(Folder(fast));
         Table().item(1, 3)->setText("CD");
         Table().item(1, 4)->setText("-0:02:17");
-        Child<QCheckBox>(*m_window, "writeRecordedCheck")->setChecked(true);
+        auto* writeRecorded = Child<QCheckBox>(*m_window, "writeRecordedCheck");
+        // Tab reaches the box from Rename All, which it qualifies, before Close.
+        QCOMPARE(Child<QPushButton>(*m_window, "renameAllButton")->nextInFocusChain(),
+                 writeRecorded);
+        QCOMPARE(writeRecorded->nextInFocusChain(), Child<QPushButton>(*m_window, "closeButton"));
+        writeRecorded->setChecked(true);
         QVERIFY(m_settings.writeRecorded);
 
         std::string report;
