@@ -63,9 +63,13 @@ public:
                              TimeValue seconds, std::int64_t nanoseconds, FileIdentity& identity,
                              const BeforeNamed& beforeNamed) = 0;
 
-    // Puts the file at `from` in the place of the file at `path`, which it replaces, for good
-    // (the folder is flushed).
+    // Puts the file at `from` in the place of the file at `path`, which it replaces. A kill
+    // cannot undo that; only a power cut before FlushFolder can, and then `path` is still the
+    // whole original.
     virtual int Replace(const std::string& from, const std::string& path) = 0;
+    // Puts the names in the folder holding `path` on disk: once for many replacements, which
+    // costs one flush where a flush after each would cost as much again as writing the files.
+    virtual int FlushFolder(const std::string& path) = 0;
 
     virtual int Remove(const std::string& path) = 0;
 

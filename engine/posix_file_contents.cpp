@@ -108,13 +108,6 @@ int GiveName(int descriptor, const std::string& path) {
                                                                                             : errno;
 }
 
-int FlushFolderOf(const std::string& path) {
-    Descriptor directory(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.Get() < 0)
-        return errno;
-    return ::fsync(directory.Get()) == 0 ? 0 : errno;
-}
-
 // A failure part-way through a file's patches must not leave it half changed: the fields
 // already written (the failing one perhaps in part) get their old bytes and the file its
 // time back, as well as the disk lets them.
@@ -172,9 +165,14 @@ int PosixFileSystem::Replace(const std::string& from, const std::string& path) {
         return errno;
     if (::chmod(from.c_str(), original.st_mode & 07777) != 0)
         return errno;
-    if (std::rename(from.c_str(), path.c_str()) != 0)
+    return std::rename(from.c_str(), path.c_str()) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::FlushFolder(const std::string& path) {
+    Descriptor directory(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.Get() < 0)
         return errno;
-    return FlushFolderOf(path);
+    return ::fsync(directory.Get()) == 0 ? 0 : errno;
 }
 
 int PosixFileSystem::Remove(const std::string& path) {

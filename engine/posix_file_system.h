@@ -47,6 +47,7 @@ public:
                      std::int64_t nanoseconds, FileIdentity& identity,
                      const BeforeNamed& beforeNamed) override;
     int Replace(const std::string& from, const std::string& path) override;
+    int FlushFolder(const std::string& path) override;
     int Remove(const std::string& path) override;
     int PatchInPlace(const std::string& path, const std::vector<BytePatch>& patches,
                      TimeValue seconds, std::int64_t nanoseconds) override;

@@ -4,6 +4,7 @@
 #include "error_text.h"
 #include "isolated_call.h"
 #include "jpeg_head.h"
+#include "path_parts.h"
 #include "report_lines.h"
 #include "shifted_time_text.h"
 #include "undo_journal.h"
@@ -131,6 +132,11 @@ RecordedTimeCorrection::RecordedTimeCorrection(FileSystem& fileSystem, RecordedT
       m_rewriter(
           [&writer](std::string_view request) { return RewriteRequested(writer, request); }) {}
 
+RecordedTimeCorrection::~RecordedTimeCorrection() {
+    for (const auto& [folder, photo] : m_replacedIn)
+        m_fileSystem.FlushFolder(photo);
+}
+
 CorrectionOutcome RecordedTimeCorrection::Process(const RenameJob& job, ReportText& report) {
     const std::string& path = job.path;
     const FileStatus status = m_fileSystem.Lookup(path);
@@ -250,6 +256,7 @@ CorrectionOutcome RecordedTimeCorrection::WritePhoto(const std::string& path,
         AppendRecordedFailedLine(report, path, ErrorWhy(error));
         return CorrectionOutcome::Failed;
     }
+    m_replacedIn.try_emplace(std::string(SplitDirectory(path)), path);
     AppendRecordedWrittenLine(report, path);
     return CorrectionOutcome::Written;
 }

@@ -8,6 +8,8 @@
 #include "rename_job.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,10 @@ public:
     // original: its shooting time must have moved by exactly the offset.
     RecordedTimeCorrection(FileSystem& fileSystem, RecordedTimeWriter& writer,
                            RecordedTimeReader* checkReader);
+    // Flushes each folder a photo was replaced in, once for the whole run.
+    ~RecordedTimeCorrection();
+    RecordedTimeCorrection(const RecordedTimeCorrection&) = delete;
+    RecordedTimeCorrection& operator=(const RecordedTimeCorrection&) = delete;
 
     void UseJournal(UndoJournal* journal) { m_journal = journal; }
 
@@ -64,6 +70,8 @@ private:
     UndoJournal* m_journal = nullptr;
     IsolatedWorker m_rewriter; // runs m_writer's ShiftPhoto
     std::string m_photo;       // the photo being rewritten
+    // A photo replaced in each folder, by folder: the folders to flush.
+    std::map<std::string, std::string, std::less<>> m_replacedIn;
 };
 
 // Where a photo's corrected copy is written before it replaces the photo: beside it, hidden,

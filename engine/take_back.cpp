@@ -179,6 +179,8 @@ int RewriteBack(const JournalChange& change, FileSystem& fileSystem) {
                                                      : EAGAIN;
     if (error != 0)
         fileSystem.Remove(copy);
+    else
+        fileSystem.FlushFolder(change.oldPath); // put back for good; already done either way
     return error;
 }
 

@@ -355,7 +355,35 @@ public:
     int Replace(const std::string& from, const std::string& path) override {
         return failReplace != 0 ? failReplace : PosixFileSystem::Replace(from, path);
     }
+    int FlushFolder(const std::string& path) override {
+        flushed.push_back(path);
+        return PosixFileSystem::FlushFolder(path);
+    }
+
+    std::vector<std::string> flushed;
 };
+
+// A photo's replacement is put on disk for good by flushing its folder: once per folder at
+// the end of the run, not once per photo, which would cost as much again as writing them.
+TEST_F(WriteRecordedTest, EachFolderIsFlushedOnceAfterItsPhotosAreReplaced) {
+    std::filesystem::create_directory(m_dir / "card");
+    const std::vector<std::string> photos{m_dir / "a.jpg", m_dir / "card/b.jpg", m_dir / "c.jpg"};
+    for (const std::string& photo : photos)
+        MakeStill(photo);
+    MetadataWriter writer;
+    FailingFileSystem files;
+    {
+        RecordedTimeCorrection correction(files, writer, &m_reader);
+        ReportText report;
+        for (const std::string& photo : photos)
+            ASSERT_EQ(correction.Process({photo, "MV", 130}, report), CorrectionOutcome::Written);
+        EXPECT_TRUE(files.flushed.empty()) << "not while photos are still being written";
+    }
+    std::vector<std::string> folders;
+    for (const std::string& photo : files.flushed)
+        folders.push_back(std::filesystem::path(photo).parent_path());
+    EXPECT_EQ(folders, (std::vector<std::string>{m_dir.Path(), m_dir / "card"}));
+}
 
 TEST_F(WriteRecordedTest, AFailedWriteLeavesTheOriginalAndNoStrayFile) {
     MakeStill(m_dir / "photo.jpg");
