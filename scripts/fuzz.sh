@@ -11,7 +11,9 @@ quietly env CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTAMPWRIGHT_FUZZ=ON
 quietly cmake --build build-fuzz
 mkdir -p build-fuzz/crashes
-for target in list_cutting new_name integer_field profile_reader journal_reader metadata_reader; do
+for source in tests/fuzz/fuzz_*.cpp; do
+    target=$(basename "$source" .cpp)
+    target=${target#fuzz_}
     corpus=build-fuzz/corpus/$target
     mkdir -p "$corpus"
     cp -n tests/fuzz/corpus/$target/* "$corpus/"
