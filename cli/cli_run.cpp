@@ -236,7 +236,9 @@ int RunCli(const CliOptions& options, const CliStreams& streams, const CliServic
         step = PreviewStep(options.shellScript, processor, clashes, runFolder);
 
     const RunPaths paths(options, streams.input);
-    if (options.timeFrom == TimeSource::Shot || setTimes)
+    // Announced, the times are read ahead in the reader's workers while earlier files are
+    // renamed or rewritten; a correction checks each photo's old time against its copy's.
+    if (options.timeFrom == TimeSource::Shot || setTimes || correctInside)
         paths.ForEach([&](std::string_view path) { services.recordedTimes->WillRead(path); });
     // Counting takes a pass over the whole list, so it is done only for a person watching.
     ProgressLine progress(streams.errors, streams.showProgress,
