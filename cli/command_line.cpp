@@ -208,9 +208,13 @@ std::string CameraInitials(CliOptions& options) {
 std::string MatchClash(CliOptions& options, const Given& given) {
     const bool rename = options.mode == RunMode::RenameNow;
     if (given.otherAction || given.shift || options.clock || given.listOption ||
-        given.timeFromFile || options.shellScript || options.writeRecorded)
+        given.timeFromFile || options.shellScript)
         return "--match-clocks reads the folders' shooting times and finds each camera's "
                "--shift, and with --rename renames every camera's files by them; " +
+               std::string(kMatchUsage);
+    if (options.writeRecorded && (!rename || given.forWindow))
+        return "--write-recorded goes with --match-clocks --rename, which corrects the times "
+               "inside every camera's files as it renames them; " +
                std::string(kMatchUsage);
     if (given.forWindow && rename)
         return "--for-window tells the desktop program the cameras and their time changes: "

@@ -19,7 +19,8 @@ inline constexpr std::string_view kUsage =
     "[--video-times utc|local] [--crlf] [-0] [PATH...]";
 inline constexpr std::string_view kUndoUsage = "usage: stampwright-cli --runs | --undo [RUN]";
 inline constexpr std::string_view kMatchUsage =
-    "usage: stampwright-cli --match-clocks [--rename --initials AB,CD,... [--crlf]] "
+    "usage: stampwright-cli --match-clocks [--rename --initials AB,CD,... [--write-recorded] "
+    "[--crlf]] "
     "[--video-times utc|local] [--evidence DIR] [--for-window cameras|find] FOLDER...";
 
 // What the command line asks for: a renaming run (the default), the list of recorded runs,

@@ -38,7 +38,8 @@ int RenameEvent(const CliOptions& options, const CliStreams& streams, const CliS
     const EventOutcome outcome =
         RunEvent(std::move(known),
                  {services.fileSystem, services.recordedTimes, options.videoTimesLocal,
-                  services.journalFolder, services.now},
+                  services.journalFolder, services.now,
+                  options.writeRecorded ? services.recordedTimeWriter : nullptr},
                  writer.Report(), [&](ReportText&) {
                      writer.FlushIfFull();
                      progress.Update(++done);

@@ -10,8 +10,10 @@ namespace stampwright::cli {
 
 // --match-clocks --rename: renames the files of every camera whose time change is known, by
 // their shooting time, with that change and the camera's initials (`options.cameraInitials`,
-// in camera order), as one recorded run whose report goes to the output. Each camera whose
-// time change is unknown is named on the error stream and its files are left as they are.
+// in camera order), as one recorded run whose report goes to the output; with
+// `options.writeRecorded` each camera's files are corrected inside by its time change too. Each
+// camera whose time change is unknown is named on the error stream and its files are left as
+// they are.
 // `answers` are the cameras' after the first, which is the reference. 0 when every camera's
 // files were all renamed, 1 otherwise.
 int RenameEvent(const CliOptions& options, const CliStreams& streams, const CliServices& services,

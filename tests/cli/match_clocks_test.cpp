@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <opencv2/imgcodecs.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -483,6 +484,50 @@ TEST(MatchClocksProgram, RenameEveryCameraAsOneRunTakenBackWhole) {
     const Program undo = RunProgram({"--undo"}, "", here.Path(), state.Path());
     EXPECT_EQ(undo.status, 0) << undo.errors;
     EXPECT_EQ(std::make_pair(first.folder.Names(), second.folder.Names()), before);
+}
+
+// With --write-recorded each camera's found time change also goes into the times its files
+// record, in the same run, so that the names and the insides agree; the reference, on its own
+// time, is only renamed, and one take-back restores every name and every byte.
+TEST(MatchClocksProgram, RenameCorrectsInsideTheFilesWhenAsked) {
+    const CameraFolder first(Reference(), Moments(0, 7));
+    const TempDir fast;
+    std::multiset<std::string> corrected;
+    for (const TimedFile& file : MakeCamera(fast, "photo", Fast(), Moments(0, 7)).files) {
+        const char* format = "%Y:%m:%d %H:%M:%S";
+        testing::WriteExifTags(
+            file.path, {{"Exif.Photo.DateTimeOriginal", testing::Fields(file.time, format)}});
+        SetModified(file.path, file.time);
+        corrected.insert(testing::Fields(file.time - 137, format));
+    }
+    const auto contents = [](const TempDir& folder) {
+        std::multiset<std::string> bytes;
+        for (const std::string& name : folder.Names())
+            bytes.insert(ReadFile(folder / name));
+        return bytes;
+    };
+    const auto before = std::make_pair(contents(first.folder), contents(fast));
+    const TempDir here;
+    const TempDir state;
+
+    const Program run = RunProgram({"--match-clocks", "--rename", "--write-recorded", "--initials",
+                                    "AB,CD", first.name, fast.Path().string()},
+                                   "", here.Path(), state.Path());
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    std::multiset<std::string> recorded;
+    for (const std::string& name : fast.Names()) {
+        EXPECT_NE(name.find("_CD_"), std::string::npos) << name;
+        recorded.insert(testing::ReadTags(fast / name)["Exif.Photo.DateTimeOriginal"]);
+    }
+    EXPECT_EQ(recorded, corrected);
+    EXPECT_EQ(contents(first.folder), before.first);
+
+    const Program runs = RunProgram({"--runs"}, "", here.Path(), state.Path());
+    EXPECT_NE(runs.output.find("wrote the recorded times of 8 files, renamed 16 files"),
+              std::string::npos)
+        << runs.output;
+    EXPECT_EQ(RunProgram({"--undo"}, "", here.Path(), state.Path()).status, 0);
+    EXPECT_EQ(std::make_pair(contents(first.folder), contents(fast)), before);
 }
 
 // A camera whose time change is unknown is named on standard error and its files are left as
