@@ -6,6 +6,7 @@
 #include "app_settings.h"
 #include "census.h"
 #include "chosen_files.h"
+#include "decoder_faults.h"
 #include "job_processor.h"
 #include "list_cutting.h"
 #include "message_box.h"
@@ -452,5 +453,6 @@ int main(int argc, char** argv) {
     });
     ReportUndoFaults();
     ReportWriteFaults();
+    ReportDecoderFaults();
     return Failures() == 0 ? 0 : 1;
 }
