@@ -115,6 +115,30 @@ TEST(MomentPicture, OddNamesAndSizesStillDraw) {
     EXPECT_GE(drawn.cols, 800 + kEvidenceGap + 100);
 }
 
+// A name's letters beyond ASCII are drawn as themselves: the caption of "Müller-Ärger.jpg"
+// differs from that of "Muller-Arger.jpg" only by the marks above the two letters, never
+// down at the baseline where a '?' in their place would differ.
+TEST(MomentPicture, NamesInAnyScriptAreWrittenAsThemselves) {
+    const cv::Mat photo(240, 320, CV_8UC3, cv::Scalar(128, 128, 128));
+    const auto caption = [&](const std::string& name) {
+        return SideBySide({photo, name, "2024-06-01 14:00:00"}, {photo, "b.jpg", "14:00:01"});
+    };
+    const cv::Mat umlauts = caption("M\xc3\xbcller-\xc3\x84rger.jpg");
+    const cv::Mat plain = caption("Muller-Arger.jpg");
+    ASSERT_EQ(umlauts.size(), plain.size());
+    cv::Mat differs;
+    cv::absdiff(umlauts, plain, differs);
+    cv::cvtColor(differs, differs, cv::COLOR_BGR2GRAY);
+    std::vector<cv::Point> where;
+    cv::findNonZero(differs, where);
+    ASSERT_FALSE(where.empty()) << "the umlauts left no mark";
+    const auto [highest, lowest] = std::minmax_element(
+        where.begin(), where.end(), [](cv::Point a, cv::Point b) { return a.y < b.y; });
+    const int baseline = photo.rows + 22; // of the first line in the band
+    EXPECT_GE(highest->y, photo.rows) << "only the band is written on";
+    EXPECT_LT(lowest->y, baseline - 9) << "at column " << lowest->x;
+}
+
 // A photo that is gone, or was replaced by something no JPEG decoder reads since it was
 // matched, gives a message naming it instead of a picture.
 TEST(MomentPicture, PhotoThatCannotBeDecodedAgainIsNamed) {
