@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <string>
+#include <system_error>
+#include <utility>
 
 namespace stampwright {
 namespace {

@@ -2,7 +2,9 @@
 
 #include "typeface.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <opencv2/imgproc.hpp>
 #include <utility>
 
@@ -71,8 +73,7 @@ private:
     }
 };
 
-} // namespace
-
+// The font file's letters; nothing where the file cannot be read.
 std::unique_ptr<CaptionFont> FontFileCaptions(const std::string& fontFile) {
     std::unique_ptr<Typeface> typeface = Typeface::Open(fontFile);
     if (!typeface)
@@ -83,6 +84,8 @@ std::unique_ptr<CaptionFont> FontFileCaptions(const std::string& fontFile) {
 std::unique_ptr<CaptionFont> AsciiCaptions() {
     return std::make_unique<AsciiFont>();
 }
+
+} // namespace
 
 const CaptionFont& CaptionLettering() {
     static const std::unique_ptr<CaptionFont> font = [] {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <opencv2/core.hpp>
 #include <string>
 
@@ -17,14 +16,9 @@ public:
                        double scale, const cv::Scalar& ink) const = 0;
 };
 
-// The font file's letters, for names in any script; nothing where the file cannot be read.
-std::unique_ptr<CaptionFont> FontFileCaptions(const std::string& fontFile);
-
-// OpenCV's own line font, which has ASCII only: every other letter shows as '?'.
-std::unique_ptr<CaptionFont> AsciiCaptions();
-
-// The installed sans-serif font, loaded once; OpenCV's line font where there is none, so that
-// a missing font costs legible names rather than the picture.
+// The installed sans-serif font, for names in any script, loaded once; OpenCV's own line font
+// where there is none, which has ASCII only (every other letter shows as '?'), so that a
+// missing font costs legible names rather than the picture.
 const CaptionFont& CaptionLettering();
 
 } // namespace stampwright
