@@ -3,6 +3,7 @@
 #include "camera_identity.h"
 #include "command_line.h"
 #include "file_system.h"
+#include "photo_orientation.h"
 #include "recorded_time.h"
 #include "recorded_time_writer.h"
 #include "time_stamp.h"
@@ -36,6 +37,8 @@ struct CliServices {
     // The camera each file records, which tells --match-clocks the cameras of an event apart.
     CameraIdentityReader* cameraIdentities = nullptr;
     RecordedTimeWriter* recordedTimeWriter = nullptr; // for --write-recorded
+    // Read in the worker that decodes each photo of --evidence, never in the run itself.
+    OrientationReader* orientations = nullptr;
 };
 
 // One whole run: header, then one piece per listed file, written to `output` in large blocks

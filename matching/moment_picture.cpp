@@ -3,9 +3,10 @@
 #include "isolated_call.h"
 #include "jpeg_decoding.h"
 #include "jpeg_encoding.h"
+#include "memory_limit.h"
 #include "side_by_side.h"
 #include "time_stamp.h"
-#include "memory_limit.h"
+#include "upright_photo.h"
 
 #include <chrono>
 #include <cstdint>
@@ -23,16 +24,18 @@ constexpr std::size_t kMostWireBytes =
     kHeaderBytes + std::size_t{3} * kEvidenceHeight * kWidestEvidence;
 constexpr int kQuality = 85;
 
-// The photo decoded in colour at evidence size; empty where it cannot be.
-cv::Mat DecodeForEvidence(const std::string& path) {
+// The photo decoded in colour, upright, at evidence size; empty where it cannot be.
+cv::Mat DecodeForEvidence(const std::string& path, std::optional<int> orientation) {
     const std::optional<std::string> content = ReadRegularFile(path);
     if (!content) {
         return {};
     }
-    const cv::Mat reduced = DecodeReducedJpeg(*content, JpegColours::Colour, [](cv::Size size) {
-        return size.height >= kEvidenceHeight || size.width >= kWidestEvidence;
-    });
-    return reduced.empty() ? reduced : AtEvidenceSize(reduced);
+    const cv::Mat reduced =
+        DecodeReducedJpeg(*content, JpegColours::Colour, [orientation](cv::Size size) {
+            const cv::Size shown = UprightSize(size, orientation);
+            return shown.height >= kEvidenceHeight || shown.width >= kWidestEvidence;
+        });
+    return reduced.empty() ? reduced : AtEvidenceSize(Upright(reduced, orientation));
 }
 
 // The picture as bytes over the worker's pipe: width and height, then the rows.
@@ -63,12 +66,15 @@ cv::Mat PictureFromWire(std::string_view wire) {
     return picture;
 }
 
-// Photos are hostile like any other input: a decoder that crashes or hangs costs the picture.
-cv::Mat DecodeIsolated(const std::string& path) {
+// Photos are hostile like any other input: a decoder or metadata reader that crashes or hangs
+// costs the picture.
+cv::Mat DecodeIsolated(const std::string& path, OrientationReader* orientations) {
     const std::optional<std::string> wire = RunIsolated(
-        [&path] {
+        [&path, orientations] {
             LimitMemoryGrowth(kPhotoDecodingMemory);
-            return PictureToWire(DecodeForEvidence(path));
+            const std::optional<int> orientation =
+                orientations != nullptr ? orientations->Orientation(path) : std::nullopt;
+            return PictureToWire(DecodeForEvidence(path, orientation));
         },
         kPatience, kMostWireBytes);
     return wire ? PictureFromWire(*wire) : cv::Mat();
@@ -81,9 +87,9 @@ std::string FileName(const std::string& path) {
 
 } // namespace
 
-MomentPicture DrawMoment(const MomentFiles& moment) {
-    const cv::Mat left = DecodeIsolated(moment.reference.path);
-    const cv::Mat right = DecodeIsolated(moment.other.path);
+MomentPicture DrawMoment(const MomentFiles& moment, OrientationReader* orientations) {
+    const cv::Mat left = DecodeIsolated(moment.reference.path, orientations);
+    const cv::Mat right = DecodeIsolated(moment.other.path, orientations);
     for (const auto& [picture, file] :
          {std::pair{&left, &moment.reference}, std::pair{&right, &moment.other}}) {
         if (picture->empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "moment_files.h"
+#include "photo_orientation.h"
 
 #include <string>
 
@@ -15,7 +16,8 @@ struct MomentPicture {
 };
 
 // The reference camera's photo on the left, the other's on the right, both at one height,
-// each with its file name and its camera's time for it written under it.
-MomentPicture DrawMoment(const MomentFiles& moment);
+// each with its file name and its camera's time for it written under it. Each stands upright
+// as `orientations` (when given) says its file records.
+MomentPicture DrawMoment(const MomentFiles& moment, OrientationReader* orientations);
 
 } // namespace stampwright

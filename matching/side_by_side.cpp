@@ -1,8 +1,10 @@
 #include "side_by_side.h"
 
+#include "caption_font.h"
+#include "utf8_letters.h"
+
 #include <algorithm>
 #include <opencv2/imgproc.hpp>
-#include <string_view>
 #include <utility>
 
 namespace stampwright {
@@ -12,49 +14,30 @@ namespace {
 constexpr int kNarrowestColumn = 320;
 constexpr int kMargin = 10;
 constexpr int kLineHeight = 30;
-constexpr int kFont = cv::FONT_HERSHEY_SIMPLEX;
 constexpr double kLargestFontScale = 0.8;
 constexpr double kSmallestFontScale = 0.45;
-constexpr int kStroke = 1;
 const cv::Scalar kBackground(40, 40, 40);
 const cv::Scalar kBand(255, 255, 255);
 const cv::Scalar kInk(0, 0, 0);
 
-// The drawing font has no glyphs beyond ASCII: other bytes of a name show as '?' rather than
-// as whatever the font would make of them.
-std::string Printable(std::string_view text) {
-    std::string printable(text);
-    for (char& c : printable) {
-        if (c < 0x20 || c > 0x7e) {
-            c = '?';
-        }
-    }
-    return printable;
-}
-
-int TextWidth(const std::string& text, double scale) {
-    int baseline = 0;
-    return cv::getTextSize(text, kFont, scale, kStroke, &baseline).width;
-}
-
 // The text and its scale that fit `width`: smaller letters first, then the middle of the text
 // left out, so that both the start of a name and its extension stay readable.
-std::pair<std::string, double> Fitted(std::string text, int width) {
+std::pair<std::u32string, double> Fitted(const CaptionFont& font, std::u32string text, int width) {
     double scale = kLargestFontScale;
-    while (scale > kSmallestFontScale && TextWidth(text, scale) > width) {
+    while (scale > kSmallestFontScale && font.Width(text, scale) > width) {
         scale -= 0.05;
     }
-    while (text.size() > 4 && TextWidth(text, scale) > width) {
+    while (text.size() > 4 && font.Width(text, scale) > width) {
         const std::size_t middle = text.size() / 2;
-        text.replace(middle - 2, 5, "...");
+        text.replace(middle - 2, 5, U"...");
     }
     return {text, scale};
 }
 
 void WriteLine(cv::Mat& band, const std::string& text, int line) {
-    const auto [fitted, scale] = Fitted(Printable(text), band.cols - 2 * kMargin);
-    cv::putText(band, fitted, cv::Point(kMargin, kLineHeight * (line + 1) - 8), kFont, scale, kInk,
-                kStroke, cv::LINE_AA);
+    const CaptionFont& font = CaptionLettering();
+    const auto [fitted, scale] = Fitted(font, Utf8Letters(text), band.cols - 2 * kMargin);
+    font.Write(band, fitted, cv::Point(kMargin, kLineHeight * (line + 1) - 8), scale, kInk);
 }
 
 int ColumnWidth(const CaptionedPhoto& photo) {

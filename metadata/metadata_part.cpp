@@ -3,7 +3,7 @@
 #include "metadata_reader.h"
 #include "recorded_time_writing.h"
 
-const stampwright::MetadataPart* stampwright_metadata_part_3() {
+const stampwright::MetadataPart* stampwright_metadata_part_4() {
     using namespace stampwright;
     static const MetadataPart part{
         [] { return std::unique_ptr<RecordedTimeReader>(std::make_unique<MetadataReader>()); },
@@ -11,6 +11,10 @@ const stampwright::MetadataPart* stampwright_metadata_part_3() {
         [] {
             return std::unique_ptr<CameraIdentityReader>(std::make_unique<MetadataCameraReader>());
         },
-        [] { return std::unique_ptr<RecordedTimeWriter>(std::make_unique<MetadataWriter>()); }};
+        [] { return std::unique_ptr<RecordedTimeWriter>(std::make_unique<MetadataWriter>()); },
+        [] {
+            return std::unique_ptr<OrientationReader>(
+                std::make_unique<MetadataOrientationReader>());
+        }};
     return &part;
 }

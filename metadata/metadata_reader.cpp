@@ -4,6 +4,7 @@
 #include "movie_names.h"
 #include "movie_times.h"
 #include "photo_camera.h"
+#include "photo_orientation_reading.h"
 #include "photo_times.h"
 #include "photo_true_time.h"
 
@@ -82,6 +83,16 @@ CameraIdentity MetadataCameraReader::Read(const std::string& path) {
     if (HasMovieExtension(path) || IsIsoMovie(path))
         return ReadMovieCamera(path);
     return ReadPhotoCamera(path);
+}
+
+MetadataOrientationReader::MetadataOrientationReader() {
+    SetUpOnce();
+}
+
+std::optional<int> MetadataOrientationReader::Orientation(const std::string& path) {
+    if (!IsRegularFile(path) || HasMovieExtension(path) || IsIsoMovie(path))
+        return std::nullopt;
+    return ReadPhotoOrientation(path);
 }
 
 } // namespace stampwright

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camera_identity.h"
+#include "photo_orientation.h"
 #include "recorded_time.h"
 #include "true_time.h"
 
@@ -32,6 +33,14 @@ class MetadataCameraReader : public CameraIdentityReader {
 public:
     MetadataCameraReader();
     CameraIdentity Read(const std::string& path) override;
+};
+
+// The orientation photos record, through exiv2; files are sent as MetadataReader sends them,
+// movies left out. A damaged or hostile file gives nothing.
+class MetadataOrientationReader : public OrientationReader {
+public:
+    MetadataOrientationReader();
+    std::optional<int> Orientation(const std::string& path) override;
 };
 
 } // namespace stampwright

@@ -10,7 +10,7 @@ build_packages=(
     qt6-base-dev libgl-dev libxcb1-dev
     libexiv2-dev libmediainfo-dev
     libopencv-core-dev libopencv-imgproc-dev libopencv-features2d-dev libopencv-calib3d-dev
-    libjpeg-dev
+    libjpeg-dev libfreetype-dev fonts-dejavu-core
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libfftw3-dev
     dpkg-dev file
 )

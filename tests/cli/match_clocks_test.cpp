@@ -297,6 +297,39 @@ TEST(MatchClocksProgram, EvidenceOfACameraWithNothingInCommonIsNone) {
     EXPECT_EQ(std::distance(fs::directory_iterator(evidence.Path()), fs::directory_iterator()), 3);
 }
 
+// A camera held upright stores its photos sideways and records orientation 6 (turn a quarter
+// clockwise), and names them in German. Its photos are matched as stored, and each evidence
+// picture shows them upright: the column beside the reference camera's photo is taller than
+// wide, where the stored photo would be wider.
+TEST(MatchClocksProgram, EvidenceShowsSidewaysPhotosUpright) {
+    const CameraFolder first(Reference(), Moments(0, 7));
+    const TempDir sideways;
+    AddPhotos(sideways, "M\xc3\xbcller-\xc3\x84rger", Fast(), Moments(0, 7),
+              {{"Exif.Image.Orientation", "6"}});
+    const TempDir evidence;
+
+    const Program run =
+        MatchClocks({first.name, sideways.Path().string()}, {"--evidence", evidence.Path()});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    const std::string reference = ReadFile(fs::directory_iterator(first.folder.Path())->path());
+    const cv::Size referenceSize =
+        cv::imdecode(std::vector<unsigned char>(reference.begin(), reference.end()),
+                     cv::IMREAD_COLOR)
+            .size();
+    const int referenceShown =
+        (600 * referenceSize.width + referenceSize.height / 2) / referenceSize.height;
+    for (const std::string& name : PictureNames(sideways.Path().string())) {
+        const std::string jpeg = ReadFile(evidence / name);
+        const cv::Mat picture =
+            cv::imdecode(std::vector<unsigned char>(jpeg.begin(), jpeg.end()), cv::IMREAD_COLOR);
+        ASSERT_FALSE(picture.empty()) << name;
+        const int besideWidth = picture.cols - referenceShown - 8;
+        EXPECT_GT(besideWidth, 0) << name;
+        EXPECT_LT(besideWidth, 600) << name << ": the photo stands upright at 600 high";
+    }
+}
+
 // An evidence folder that cannot be made or written, or that is a camera's folder, is a wrong
 // command line found before any photo is read, said in one line; no folder is made then.
 TEST(MatchClocksProgram, EvidenceFolderThatCannotBeUsed) {

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace stampwright::cli {
 namespace {
@@ -49,7 +51,10 @@ TEST(ProgramParts, EachRunLoadsOnlyWhatItUses) {
     const std::array<const char*, 2> metadataLibraries = {"libexiv2", "libmediainfo"};
     const std::string program = LoadedLibraries(kProgram);
     const std::string metadata = LoadedLibraries(kMetadataPart);
-    for (const char* library : kMatchingStack) {
+    // The evidence captions' font renderer, which the desktop program's Qt loads on its own.
+    std::vector<const char*> matchingLibraries(kMatchingStack.begin(), kMatchingStack.end());
+    matchingLibraries.push_back("libfreetype");
+    for (const char* library : matchingLibraries) {
         EXPECT_EQ(program.find(library), std::string::npos) << library << " in\n" << program;
         EXPECT_EQ(metadata.find(library), std::string::npos) << library << " in\n" << metadata;
     }
@@ -57,7 +62,9 @@ TEST(ProgramParts, EachRunLoadsOnlyWhatItUses) {
         EXPECT_EQ(program.find(library), std::string::npos) << library << " in\n" << program;
         EXPECT_NE(metadata.find(library), std::string::npos) << library << " missing";
     }
-    EXPECT_NE(LoadedLibraries(kMatchingPart).find("libopencv_features2d"), std::string::npos);
+    const std::string matching = LoadedLibraries(kMatchingPart);
+    EXPECT_NE(matching.find("libopencv_features2d"), std::string::npos);
+    EXPECT_NE(matching.find("libfreetype"), std::string::npos);
 }
 
 #ifdef STAMPWRIGHT_DESKTOP

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace stampwright {
@@ -64,8 +67,8 @@ TEST(MomentPicture, BothPhotosSideBySideAtOneHeight) {
         const cv::Mat source[] = {Decoded(ReadFile(folder / "left.jpg")),
                                   Decoded(ReadFile(folder / "right.jpg"))};
 
-        const MomentPicture picture =
-            DrawMoment({{folder / "left.jpg", 1717250400}, {folder / "right.jpg", 1717250263}});
+        const MomentPicture picture = DrawMoment(
+            {{folder / "left.jpg", 1717250400}, {folder / "right.jpg", 1717250263}}, nullptr);
         ASSERT_EQ(picture.error, "") << row.what;
         const cv::Mat drawn = Decoded(picture.jpeg);
         ASSERT_FALSE(drawn.empty()) << row.what;
@@ -108,11 +111,78 @@ TEST(MomentPicture, OddNamesAndSizesStillDraw) {
     WriteFile(folder / "thin.jpg", ColourPhoto({1, 300}, {90, 90, 160}), 0);
 
     const MomentPicture picture =
-        DrawMoment({{folder / longName, 1717250400}, {folder / "thin.jpg", -5}});
+        DrawMoment({{folder / longName, 1717250400}, {folder / "thin.jpg", -5}}, nullptr);
     ASSERT_EQ(picture.error, "");
     const cv::Mat drawn = Decoded(picture.jpeg);
     ASSERT_FALSE(drawn.empty());
     EXPECT_GE(drawn.cols, 800 + kEvidenceGap + 100);
+}
+
+// Orientations as the tests say the files record them.
+class GivenOrientations : public OrientationReader {
+public:
+    explicit GivenOrientations(std::map<std::string, int> orientations)
+        : m_orientations(std::move(orientations)) {}
+
+    std::optional<int> Orientation(const std::string& path) override {
+        const auto found = m_orientations.find(path);
+        return found == m_orientations.end() ? std::nullopt : std::optional<int>(found->second);
+    }
+
+private:
+    std::map<std::string, int> m_orientations;
+};
+
+// A photo stored sideways, as a camera held upright records it (orientation 6: turn it a
+// quarter clockwise), is shown upright at full height: what the camera stored on the left
+// stands at the top. Its name is no ASCII, and still gives a picture.
+TEST(MomentPicture, SidewaysPhotoIsShownUpright) {
+    const TempDir folder;
+    cv::Mat sideways(300, 400, CV_8UC3, cv::Scalar(40, 50, 210));
+    sideways(cv::Rect(200, 0, 200, 300)).setTo(cv::Scalar(200, 60, 30));
+    std::vector<unsigned char> jpeg;
+    cv::imencode(".jpg", sideways, jpeg, {cv::IMWRITE_JPEG_QUALITY, 95});
+    const std::string name = folder / "M\xc3\xbcller-\xc3\x84rger.jpg";
+    WriteFile(name, std::string(jpeg.begin(), jpeg.end()), 0);
+    WriteFile(folder / "left.jpg", ColourPhoto({400, 300}, {90, 160, 90}), 0);
+    GivenOrientations orientations({{name, 6}});
+
+    const MomentPicture picture =
+        DrawMoment({{folder / "left.jpg", 1717250400}, {name, 1717250263}}, &orientations);
+    ASSERT_EQ(picture.error, "");
+    const cv::Mat drawn = Decoded(picture.jpeg);
+    const int uprightWidth = 450; // 300 by 400 at full height
+    ASSERT_EQ(drawn.cols, 800 + kEvidenceGap + uprightWidth);
+    const cv::Mat upright =
+        drawn(cv::Rect(drawn.cols - uprightWidth, 0, uprightWidth, kEvidenceHeight));
+    const int quarter = kEvidenceHeight / 4;
+    ExpectNear(MeanColour(upright(cv::Rect(0, 0, uprightWidth, quarter))), {40, 50, 210}, "top");
+    ExpectNear(MeanColour(upright(cv::Rect(0, 3 * quarter, uprightWidth, quarter))), {200, 60, 30},
+               "bottom");
+}
+
+// A name's letters beyond ASCII are drawn as themselves: the caption of "Müller-Ärger.jpg"
+// differs from that of "Muller-Arger.jpg" only by the marks above the two letters, never
+// down at the baseline where a '?' in their place would differ.
+TEST(MomentPicture, NamesInAnyScriptAreWrittenAsThemselves) {
+    const cv::Mat photo(240, 320, CV_8UC3, cv::Scalar(128, 128, 128));
+    const auto caption = [&](const std::string& name) {
+        return SideBySide({photo, name, "2024-06-01 14:00:00"}, {photo, "b.jpg", "14:00:01"});
+    };
+    const cv::Mat umlauts = caption("M\xc3\xbcller-\xc3\x84rger.jpg");
+    const cv::Mat plain = caption("Muller-Arger.jpg");
+    ASSERT_EQ(umlauts.size(), plain.size());
+    cv::Mat differs;
+    cv::absdiff(umlauts, plain, differs);
+    cv::cvtColor(differs, differs, cv::COLOR_BGR2GRAY);
+    std::vector<cv::Point> where;
+    cv::findNonZero(differs, where);
+    ASSERT_FALSE(where.empty()) << "the umlauts left no mark";
+    const auto [highest, lowest] = std::minmax_element(
+        where.begin(), where.end(), [](cv::Point a, cv::Point b) { return a.y < b.y; });
+    const int baseline = photo.rows + 22; // of the first line in the band
+    EXPECT_GE(highest->y, photo.rows) << "only the band is written on";
+    EXPECT_LT(lowest->y, baseline - 9) << "at column " << lowest->x;
 }
 
 // A photo that is gone, or was replaced by something no JPEG decoder reads since it was
@@ -131,7 +201,7 @@ TEST(MomentPicture, PhotoThatCannotBeDecodedAgainIsNamed) {
         {{{folder / "good.jpg", 0}, {folder.Path().string(), 0}}, folder.Path().string()},
     };
     for (const Row& row : rows) {
-        const MomentPicture picture = DrawMoment(row.moment);
+        const MomentPicture picture = DrawMoment(row.moment, nullptr);
         EXPECT_EQ(picture.jpeg, "") << row.named;
         EXPECT_EQ(picture.error.rfind(row.named + " ", 0), 0u) << picture.error;
     }

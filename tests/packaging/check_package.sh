@@ -11,6 +11,9 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./build/stampwright_*.deb 
 dpkg-query -W -f='installed ${Package} ${Version}\n' stampwright
 
 stampwright --version
+# Evidence pictures write file names in this font, opened by its path.
+test -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ||
+    { echo "the captions' font did not come with the package" >&2; exit 1; }
 stampwright-cli --version
 samples=$PWD/tests/fuzz/corpus/metadata_reader
 cards=$(mktemp -d)
