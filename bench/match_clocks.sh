@@ -143,6 +143,4 @@ TEXT
 # The section replaces its earlier self at the end of RESULTS.md.
 sed -i "/^## Matching cameras' clocks/,\$d" "$results"
 cat "$section" >>"$results"
-# One evidence picture of the event never tuned on, for the README.
-cp "$work/event-b/evidence/Cam2-1.jpg" docs/evidence-example.jpg
 echo "Wrote the matching section of $results"
