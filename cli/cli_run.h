@@ -3,6 +3,7 @@
 #include "camera_identity.h"
 #include "command_line.h"
 #include "file_system.h"
+#include "preview_image.h"
 #include "recorded_time.h"
 #include "recorded_time_writer.h"
 #include "time_stamp.h"
@@ -36,6 +37,7 @@ struct CliServices {
     // The camera each file records, which tells --match-clocks the cameras of an event apart.
     CameraIdentityReader* cameraIdentities = nullptr;
     RecordedTimeWriter* recordedTimeWriter = nullptr; // for --write-recorded
+    PreviewReader* previews = nullptr; // raw photos' previews, which --match-clocks reads
 };
 
 // One whole run: header, then one piece per listed file, written to `output` in large blocks

@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<IsolatedTrueTimeReader> trueTimes;
     std::unique_ptr<IsolatedCameraReader> cameraIdentities;
     std::unique_ptr<RecordedTimeWriter> recordedTimeWriter;
+    std::unique_ptr<PreviewReader> previews;
     if (ReadsRecordedTimes(options)) {
         if (!OpenPart(metadataPart, kMetadataPartFile, kMetadataPartEntry,
                       "reads what files record"))
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
             readers.cameraIdentities(), std::chrono::seconds(10),
             static_cast<std::size_t>(WorkerCount()));
         recordedTimeWriter = readers.recordedTimeWriter();
+        if (options.action == CliAction::MatchClocks)
+            previews = readers.previews();
     }
     const CliServices services{fileSystem,
                                now,
@@ -102,7 +105,8 @@ int main(int argc, char** argv) {
                                recordedTimes.get(),
                                trueTimes.get(),
                                cameraIdentities.get(),
-                               recordedTimeWriter.get()};
+                               recordedTimeWriter.get(),
+                               previews.get()};
     if (options.action == CliAction::MatchClocks) {
         LoadedPart matchingPart;
         if (!OpenPart(matchingPart, kMatchingPartFile, kMatchingPartEntry,

@@ -11,8 +11,6 @@
 namespace stampwright {
 namespace {
 
-// Far beyond any camera's photo; a header claiming more is hostile and is not decoded at all.
-constexpr unsigned long long kLargestClaimedPixels = 1ull << 28;
 // Progressive JPEGs keep all their coefficients while decoding; a photo that would need more
 // than this is given up rather than exhausting the worker's memory.
 constexpr long kLargestDecoderMemory = 512L << 20;

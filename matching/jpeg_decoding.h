@@ -12,6 +12,9 @@ namespace stampwright {
 // Far beyond any camera's photo; a larger file is not read as one.
 inline constexpr off_t kLargestPhotoBytes = off_t{512} << 20;
 
+// Far beyond any camera's photo; a picture claiming more is hostile and is not decoded at all.
+inline constexpr unsigned long long kLargestClaimedPixels = 1ull << 28;
+
 // What one photo's decoding may take beyond what a worker already holds.
 inline constexpr unsigned long long kPhotoDecodingMemory = 1ull << 30;
 

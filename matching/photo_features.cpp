@@ -1,5 +1,6 @@
 #include "photo_features.h"
 
+#include "heif_decoding.h"
 #include "jpeg_decoding.h"
 
 #include <algorithm>
@@ -16,11 +17,19 @@ constexpr int kSmallestLongSide = 400;
 constexpr int kLargestLongSide = 1000;
 constexpr int kFeaturesPerPhoto = 1000;
 
-// Only JPEG is read: HEIC, raw and other formats give no features.
-cv::Mat DecodeSmall(std::string_view jpeg) {
-    return DecodeReducedJpeg(jpeg, JpegColours::Grey, [](cv::Size size) {
-        return std::max(size.width, size.height) >= kSmallestLongSide;
-    });
+bool ShowsDetail(cv::Size size) {
+    return std::max(size.width, size.height) >= kSmallestLongSide;
+}
+
+// JPEG and HEIF photos are decoded themselves, even where damaged: the small preview a damaged
+// one may still carry would only vote with features too coarse to trust.
+bool DecodedItself(std::string_view encoded) {
+    return encoded.starts_with("\xFF\xD8") || LooksLikeHeif(encoded);
+}
+
+cv::Mat DecodeSmall(std::string_view encoded) {
+    return LooksLikeHeif(encoded) ? DecodeHeifLuma(encoded, ShowsDetail)
+                                  : DecodeReducedJpeg(encoded, JpegColours::Grey, ShowsDetail);
 }
 
 cv::Mat BoundedSize(cv::Mat picture) {
@@ -74,6 +83,20 @@ std::optional<PhotoFeatures> ReadPhotoFeatures(const std::string& path) {
         return std::nullopt;
     }
     return FeaturesOfPicture(*content);
+}
+
+std::optional<PhotoFeatures> ReadPhotoOrPreviewFeatures(const std::string& path,
+                                                        PreviewReader& previews) {
+    std::optional<std::string> content = ReadRegularFile(path);
+    if (!content) {
+        return std::nullopt; // never hand the preview reader a FIFO that would block it
+    }
+    if (DecodedItself(*content)) {
+        return FeaturesOfPicture(*content);
+    }
+    content.reset(); // a raw photo's own bytes are tens of megabytes the preview does not need
+    const std::optional<std::string> preview = previews.LargestPreview(path);
+    return preview ? FeaturesOfPicture(*preview) : std::nullopt;
 }
 
 } // namespace stampwright
