@@ -12,11 +12,12 @@ void Warn(std::FILE* errors, const std::string& text) {
     std::fprintf(errors, "stampwright-cli: --evidence: %s\n", text.c_str());
 }
 
-// Where pictures go and who hears of them.
+// Where pictures go, who hears of them, and what shows raw photos.
 struct EvidenceOutput {
     const std::string& folder;
     std::FILE* errors;
     std::FILE* windowLines;
+    PreviewReader* previews;
 };
 
 // One camera's pictures; false when any could not be made.
@@ -24,7 +25,7 @@ bool WriteCameraEvidence(const EvidenceOutput& output, std::size_t camera, const
                          const std::vector<MomentFiles>& moments) {
     bool allWritten = true;
     for (std::size_t index = 0; index < moments.size(); ++index) {
-        const MomentPicture picture = DrawMoment(moments[index]);
+        const MomentPicture picture = DrawMoment(moments[index], output.previews);
         const std::string name = stem + "-" + std::to_string(index + 1) + ".jpg";
         std::string error = picture.error;
         if (error.empty())
@@ -44,7 +45,7 @@ bool WriteCameraEvidence(const EvidenceOutput& output, std::size_t camera, const
 
 bool WriteEvidence(const std::string& folder, const std::vector<CameraFiles>& cameras,
                    const std::vector<ClockAnswer>& answers, std::FILE* errors,
-                   std::FILE* windowLines) {
+                   std::FILE* windowLines, PreviewReader* previews) {
     std::vector<std::string> names;
     for (const CameraFiles& camera : cameras)
         names.push_back(camera.name);
@@ -55,9 +56,9 @@ bool WriteEvidence(const std::string& folder, const std::vector<CameraFiles>& ca
         if (moments.empty())
             Warn(errors, "no picture for " + names[camera] + ": its photos share no moment with " +
                              names[0] + "'s");
-        allWritten =
-            WriteCameraEvidence({folder, errors, windowLines}, camera, stems[camera], moments) &&
-            allWritten;
+        allWritten = WriteCameraEvidence({folder, errors, windowLines, previews}, camera,
+                                         stems[camera], moments) &&
+                     allWritten;
     }
     return allWritten;
 }

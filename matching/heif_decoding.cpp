@@ -6,6 +6,7 @@
 #include <libheif/heif.h>
 #include <memory>
 #include <mutex>
+#include <opencv2/imgproc.hpp>
 #include <vector>
 
 namespace stampwright {
@@ -86,36 +87,43 @@ Image Decoded(const heif_image_handle* handle, heif_colorspace colours, heif_chr
     const Options options(heif_decoding_options_alloc());
     if (!options)
         return nullptr;
-    options->convert_hdr_to_8bit = 1; // ignored by the planar form, which keeps its depth
+    options->convert_hdr_to_8bit = 1;
     heif_image* decoded = nullptr;
     if (!Succeeded(heif_decode_image(handle, &decoded, colours, chroma, options.get())))
         return nullptr;
     return Image(decoded);
 }
 
-// The picture's luma plane, brought to 8 bits where it holds more.
-cv::Mat LumaOf(const heif_image* image) {
+// One plane of the decoded picture as OpenCV sees it, without a copy; empty where the picture
+// has no such plane.
+cv::Mat PlaneOf(const heif_image* image, heif_channel channel, int type) {
     int stride = 0;
-    const std::uint8_t* plane = heif_image_get_plane_readonly(image, heif_channel_Y, &stride);
-    const int width = heif_image_get_width(image, heif_channel_Y);
-    const int height = heif_image_get_height(image, heif_channel_Y);
-    const int bits = heif_image_get_bits_per_pixel_range(image, heif_channel_Y);
-    if (plane == nullptr || width <= 0 || height <= 0 || bits <= 0 || bits > 16)
+    const std::uint8_t* plane = heif_image_get_plane_readonly(image, channel, &stride);
+    const int width = heif_image_get_width(image, channel);
+    const int height = heif_image_get_height(image, channel);
+    if (plane == nullptr || width <= 0 || height <= 0)
         return {};
-    void* pixels = const_cast<std::uint8_t*>(plane); // only read through, by a copy
-    const auto step = static_cast<std::size_t>(stride);
-    if (bits <= 8)
-        return cv::Mat(height, width, CV_8UC1, pixels, step).clone();
-    cv::Mat grey;
-    cv::Mat(height, width, CV_16UC1, pixels, step).convertTo(grey, CV_8U, 1.0 / (1 << (bits - 8)));
-    return grey;
+    // Only ever read through, to make a copy.
+    return cv::Mat(height, width, type, const_cast<std::uint8_t*>(plane),
+                   static_cast<std::size_t>(stride));
 }
 
-// As HEIC photos store it (4:2:0), the luma needs no conversion; libheif converts the other
-// forms it reads.
+// The luma as HEIC photos store it (4:2:0) needs no colour conversion; libheif converts the
+// other forms, and brings deeper pictures to 8 bits.
 cv::Mat DecodeLuma(const heif_image_handle* handle) {
-    const Image planar = Decoded(handle, heif_colorspace_YCbCr, heif_chroma_420);
-    return planar ? LumaOf(planar.get()) : cv::Mat();
+    const Image image = Decoded(handle, heif_colorspace_YCbCr, heif_chroma_420);
+    if (!image || heif_image_get_bits_per_pixel_range(image.get(), heif_channel_Y) != 8)
+        return {};
+    return PlaneOf(image.get(), heif_channel_Y, CV_8UC1).clone();
+}
+
+cv::Mat DecodeColour(const heif_image_handle* handle) {
+    const Image image = Decoded(handle, heif_colorspace_RGB, heif_chroma_interleaved_RGB);
+    const cv::Mat rgb = image ? PlaneOf(image.get(), heif_channel_interleaved, CV_8UC3) : cv::Mat();
+    cv::Mat bgr;
+    if (!rgb.empty())
+        cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
+    return bgr;
 }
 
 } // namespace
@@ -126,7 +134,7 @@ bool LooksLikeHeif(std::string_view data) {
     return length >= 12 && heif_check_filetype(bytes, length) != heif_filetype_no;
 }
 
-cv::Mat DecodeHeifLuma(std::string_view heif, const DetailCheck& enough) {
+cv::Mat DecodeHeif(std::string_view heif, PictureColours colours, const DetailCheck& enough) {
     if (!LooksLikeHeif(heif))
         return {};
     InitialiseOnce();
@@ -143,7 +151,8 @@ cv::Mat DecodeHeifLuma(std::string_view heif, const DetailCheck& enough) {
     if (!primary || !Plausible(SizeOf(primary.get())))
         return {};
     const Handle thumbnail = SmallestThumbnailEnough(primary.get(), enough);
-    return DecodeLuma(thumbnail ? thumbnail.get() : primary.get());
+    const heif_image_handle* chosen = thumbnail ? thumbnail.get() : primary.get();
+    return colours == PictureColours::Grey ? DecodeLuma(chosen) : DecodeColour(chosen);
 }
 
 } // namespace stampwright

@@ -1,11 +1,11 @@
 #include "moment_picture.h"
 
 #include "isolated_call.h"
-#include "jpeg_decoding.h"
 #include "jpeg_encoding.h"
+#include "memory_limit.h"
+#include "photo_decoding.h"
 #include "side_by_side.h"
 #include "time_stamp.h"
-#include "memory_limit.h"
 
 #include <chrono>
 #include <cstdint>
@@ -24,14 +24,13 @@ constexpr std::size_t kMostWireBytes =
 constexpr int kQuality = 85;
 
 // The photo decoded in colour at evidence size; empty where it cannot be.
-cv::Mat DecodeForEvidence(const std::string& path) {
-    const std::optional<std::string> content = ReadRegularFile(path);
-    if (!content) {
-        return {};
-    }
-    const cv::Mat reduced = DecodeReducedJpeg(*content, JpegColours::Colour, [](cv::Size size) {
-        return size.height >= kEvidenceHeight || size.width >= kWidestEvidence;
-    });
+cv::Mat DecodeForEvidence(const std::string& path, PreviewReader* previews) {
+    const cv::Mat reduced = DecodePhoto(
+        path, PictureColours::Colour,
+        [](cv::Size size) {
+            return size.height >= kEvidenceHeight || size.width >= kWidestEvidence;
+        },
+        previews);
     return reduced.empty() ? reduced : AtEvidenceSize(reduced);
 }
 
@@ -64,11 +63,11 @@ cv::Mat PictureFromWire(std::string_view wire) {
 }
 
 // Photos are hostile like any other input: a decoder that crashes or hangs costs the picture.
-cv::Mat DecodeIsolated(const std::string& path) {
+cv::Mat DecodeIsolated(const std::string& path, PreviewReader* previews) {
     const std::optional<std::string> wire = RunIsolated(
-        [&path] {
+        [&path, previews] {
             LimitMemoryGrowth(kPhotoDecodingMemory);
-            return PictureToWire(DecodeForEvidence(path));
+            return PictureToWire(DecodeForEvidence(path, previews));
         },
         kPatience, kMostWireBytes);
     return wire ? PictureFromWire(*wire) : cv::Mat();
@@ -81,13 +80,13 @@ std::string FileName(const std::string& path) {
 
 } // namespace
 
-MomentPicture DrawMoment(const MomentFiles& moment) {
-    const cv::Mat left = DecodeIsolated(moment.reference.path);
-    const cv::Mat right = DecodeIsolated(moment.other.path);
+MomentPicture DrawMoment(const MomentFiles& moment, PreviewReader* previews) {
+    const cv::Mat left = DecodeIsolated(moment.reference.path, previews);
+    const cv::Mat right = DecodeIsolated(moment.other.path, previews);
     for (const auto& [picture, file] :
          {std::pair{&left, &moment.reference}, std::pair{&right, &moment.other}}) {
         if (picture->empty()) {
-            return {{}, file->path + " can no longer be decoded as a JPEG photo; has it changed?"};
+            return {{}, file->path + " can no longer be decoded as a photo; has it changed?"};
         }
     }
     const std::optional<std::string> jpeg = EncodeJpeg(

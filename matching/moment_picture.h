@@ -1,6 +1,7 @@
 #pragma once
 
 #include "moment_files.h"
+#include "preview_image.h"
 
 #include <string>
 
@@ -15,7 +16,8 @@ struct MomentPicture {
 };
 
 // The reference camera's photo on the left, the other's on the right, both at one height,
-// each with its file name and its camera's time for it written under it.
-MomentPicture DrawMoment(const MomentFiles& moment);
+// each with its file name and its camera's time for it written under it. Raw photos are
+// shown by the previews `previews` finds in them, where given.
+MomentPicture DrawMoment(const MomentFiles& moment, PreviewReader* previews = nullptr);
 
 } // namespace stampwright

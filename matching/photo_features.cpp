@@ -1,7 +1,6 @@
 #include "photo_features.h"
 
-#include "heif_decoding.h"
-#include "jpeg_decoding.h"
+#include "photo_decoding.h"
 
 #include <algorithm>
 #include <opencv2/core.hpp>
@@ -19,17 +18,6 @@ constexpr int kFeaturesPerPhoto = 1000;
 
 bool ShowsDetail(cv::Size size) {
     return std::max(size.width, size.height) >= kSmallestLongSide;
-}
-
-// JPEG and HEIF photos are decoded themselves, even where damaged: the small preview a damaged
-// one may still carry would only vote with features too coarse to trust.
-bool DecodedItself(std::string_view encoded) {
-    return encoded.starts_with("\xFF\xD8") || LooksLikeHeif(encoded);
-}
-
-cv::Mat DecodeSmall(std::string_view encoded) {
-    return LooksLikeHeif(encoded) ? DecodeHeifLuma(encoded, ShowsDetail)
-                                  : DecodeReducedJpeg(encoded, JpegColours::Grey, ShowsDetail);
 }
 
 cv::Mat BoundedSize(cv::Mat picture) {
@@ -60,14 +48,10 @@ PhotoFeatures FeaturesOf(const cv::Mat& grey) {
     return features;
 }
 
-} // namespace
-
-std::optional<PhotoFeatures> FeaturesOfPicture(std::string_view encoded) {
-    if (encoded.empty() || encoded.size() > static_cast<std::size_t>(kLargestPhotoBytes)) {
-        return std::nullopt;
-    }
+// The features of the grey picture `decode` gives; nothing where it gives none.
+template <class Decode> std::optional<PhotoFeatures> FeaturesOfDecoded(const Decode& decode) {
     try {
-        const cv::Mat grey = DecodeSmall(encoded);
+        const cv::Mat grey = decode();
         if (grey.empty()) {
             return std::nullopt;
         }
@@ -77,26 +61,22 @@ std::optional<PhotoFeatures> FeaturesOfPicture(std::string_view encoded) {
     }
 }
 
+} // namespace
+
+std::optional<PhotoFeatures> FeaturesOfPicture(std::string_view encoded) {
+    return FeaturesOfDecoded(
+        [&] { return DecodePicture(encoded, PictureColours::Grey, ShowsDetail); });
+}
+
 std::optional<PhotoFeatures> ReadPhotoFeatures(const std::string& path) {
-    const std::optional<std::string> content = ReadRegularFile(path);
-    if (!content) {
-        return std::nullopt;
-    }
-    return FeaturesOfPicture(*content);
+    return FeaturesOfDecoded(
+        [&] { return DecodePhoto(path, PictureColours::Grey, ShowsDetail, nullptr); });
 }
 
 std::optional<PhotoFeatures> ReadPhotoOrPreviewFeatures(const std::string& path,
                                                         PreviewReader& previews) {
-    std::optional<std::string> content = ReadRegularFile(path);
-    if (!content) {
-        return std::nullopt; // never hand the preview reader a FIFO that would block it
-    }
-    if (DecodedItself(*content)) {
-        return FeaturesOfPicture(*content);
-    }
-    content.reset(); // a raw photo's own bytes are tens of megabytes the preview does not need
-    const std::optional<std::string> preview = previews.LargestPreview(path);
-    return preview ? FeaturesOfPicture(*preview) : std::nullopt;
+    return FeaturesOfDecoded(
+        [&] { return DecodePhoto(path, PictureColours::Grey, ShowsDetail, &previews); });
 }
 
 } // namespace stampwright

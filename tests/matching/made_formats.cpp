@@ -80,13 +80,14 @@ std::string RawPhoto(const std::optional<std::string>& preview) {
     return preview ? raw + *preview : raw;
 }
 
-std::string HeicOf(const std::string& jpeg, const std::string& options) {
+std::string HeicOf(const std::string& picture, const std::string& options) {
     const TempDir folder;
-    WriteFile(folder / "in.jpg", jpeg, 0);
+    // heif-enc tells the picture's format by its name.
+    const std::string input = folder / (picture.starts_with("\x89PNG") ? "in.png" : "in.jpg");
+    WriteFile(input, picture, 0);
     // The fastest of the encoder's presets keeps a made event's photos quick to make.
     const std::string command = "heif-enc -q 90 -p preset=ultrafast " + options + " -o '" +
-                                (folder / "out.heic") + "' '" + (folder / "in.jpg") +
-                                "' >/dev/null 2>&1";
+                                (folder / "out.heic") + "' '" + input + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return ReadFile(folder / "out.heic");
 }

@@ -13,9 +13,9 @@ namespace stampwright::testing {
 // the preview reader finds it.
 std::string RawPhoto(const std::optional<std::string>& preview);
 
-// The JPEG encoded as HEIC by Debian's heif-enc, given `options` as well (a thumbnail, "-t
-// 480", or another chroma form, "-p chroma=444").
-std::string HeicOf(const std::string& jpeg, const std::string& options = "");
+// The JPEG or PNG picture encoded as HEIC by Debian's heif-enc, given `options` as well (a
+// thumbnail, "-t 480", another chroma form, "-p chroma=444", or depth, "-b 10").
+std::string HeicOf(const std::string& picture, const std::string& options = "");
 
 // The camera's JPEGs written again beside themselves, under the same names but for the
 // extension, as raw photos carrying each JPEG as their preview, or as HEIC; the camera of

@@ -1,5 +1,7 @@
 #include "file_fixture.h"
+#include "made_formats.h"
 #include "moment_picture.h"
+#include "preview_images.h"
 #include "side_by_side.h"
 
 #include <algorithm>
@@ -113,6 +115,32 @@ TEST(MomentPicture, OddNamesAndSizesStillDraw) {
     const cv::Mat drawn = Decoded(picture.jpeg);
     ASSERT_FALSE(drawn.empty());
     EXPECT_GE(drawn.cols, 800 + kEvidenceGap + 100);
+}
+
+// A HEIC photo is drawn in its own colours, and a raw photo by its preview where a preview
+// reader is given; without one the raw photo is named instead.
+TEST(MomentPicture, HeicAndRawPhotosAreDrawn) {
+    const TempDir folder;
+    const cv::Scalar green(60, 170, 40);
+    const cv::Scalar purple(150, 40, 140);
+    const std::string preview = ColourPhoto({400, 300}, purple);
+    WriteFile(folder / "left.heic", testing::HeicOf(ColourPhoto({400, 300}, green)), 0);
+    WriteFile(folder / "right.NEF", testing::RawPhoto(preview), 0);
+    const MomentFiles moment{{folder / "left.heic", 0}, {folder / "right.NEF", 0}};
+
+    EmbeddedPreviewReader previews;
+    const MomentPicture picture = DrawMoment(moment, &previews);
+    ASSERT_EQ(picture.error, "");
+    const cv::Mat drawn = Decoded(picture.jpeg);
+    ASSERT_EQ(drawn.cols, 800 + kEvidenceGap + 800);
+    ExpectNear(MeanColour(drawn(cv::Rect(0, 0, 800, kEvidenceHeight))),
+               MeanColour(Decoded(ColourPhoto({400, 300}, green))), "HEIC");
+    ExpectNear(MeanColour(drawn(cv::Rect(800 + kEvidenceGap, 0, 800, kEvidenceHeight))),
+               MeanColour(Decoded(preview)), "raw");
+
+    const MomentPicture withoutPreviews = DrawMoment(moment);
+    EXPECT_EQ(withoutPreviews.jpeg, "");
+    EXPECT_EQ(withoutPreviews.error.rfind(folder / "right.NEF ", 0), 0u) << withoutPreviews.error;
 }
 
 // A photo that is gone, or was replaced by something no JPEG decoder reads since it was

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
+#include <opencv2/imgcodecs.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,21 +66,37 @@ CameraLook Wide(int width) {
     return look;
 }
 
+// The JPEG as a PNG of 16 bits a channel, which heif-enc turns into a HEIC of more than 8.
+std::string DeepPng(const std::string& jpeg) {
+    cv::Mat deep;
+    cv::imdecode(std::vector<unsigned char>(jpeg.begin(), jpeg.end()), cv::IMREAD_COLOR)
+        .convertTo(deep, CV_16UC3, 257);
+    std::vector<unsigned char> png;
+    EXPECT_TRUE(cv::imencode(".png", deep, png));
+    return {png.begin(), png.end()};
+}
+
 // A HEIC photo votes with the features of the scene its JPEG shows, decoded from the smallest
 // picture that still shows detail: its thumbnail where that is large enough, otherwise its
-// primary picture (640 wide), in whatever chroma form it is stored.
+// primary picture (640 wide), in whatever chroma form and depth it is stored.
 TEST(HeicPhotos, FeaturesMatchTheJpegsAtTheSmallestSizeThatShowsDetail) {
     const std::string jpeg = Photograph(DrawScene(11), Wide(640), 0);
     const auto jpegFeatures = FeaturesOfPicture(jpeg);
     ASSERT_TRUE(jpegFeatures);
     const struct {
+        std::string source;
         const char* options;
         float narrowest;
         float widest;
     } rows[] = {
-        {"", 480, 640}, {"-t 200", 480, 640}, {"-t 480", 300, 480}, {"-p chroma=444", 480, 640}};
+        {jpeg, "", 480, 640},
+        {jpeg, "-t 200", 480, 640},
+        {jpeg, "-t 480", 300, 480},
+        {jpeg, "-p chroma=444", 480, 640},
+        {DeepPng(jpeg), "-b 10", 480, 640},
+    };
     for (const auto& row : rows) {
-        const auto features = FeaturesOfPicture(HeicOf(jpeg, row.options));
+        const auto features = FeaturesOfPicture(HeicOf(row.source, row.options));
         ASSERT_TRUE(features) << row.options;
         EXPECT_GT(features->Count(), 100u) << row.options;
         EXPECT_GT(WidestPoint(*features), row.narrowest) << row.options;
