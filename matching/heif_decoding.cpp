@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 #include <opencv2/imgproc.hpp>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace stampwright {

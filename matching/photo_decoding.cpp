@@ -2,7 +2,9 @@
 
 #include "heif_decoding.h"
 
+#include <cstddef>
 #include <optional>
+#include <string>
 
 namespace stampwright {
 namespace {
