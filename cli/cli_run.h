@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "file_system.h"
 #include "photo_orientation.h"
+#include "preview_image.h"
 #include "recorded_time.h"
 #include "recorded_time_writer.h"
 #include "time_stamp.h"
@@ -39,6 +40,7 @@ struct CliServices {
     RecordedTimeWriter* recordedTimeWriter = nullptr; // for --write-recorded
     // Read in the worker that decodes each photo of --evidence, never in the run itself.
     OrientationReader* orientations = nullptr;
+    PreviewReader* previews = nullptr; // raw photos' previews, which --match-clocks reads
 };
 
 // One whole run: header, then one piece per listed file, written to `output` in large blocks

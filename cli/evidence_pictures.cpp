@@ -12,12 +12,12 @@ void Warn(std::FILE* errors, const std::string& text) {
     std::fprintf(errors, "stampwright-cli: --evidence: %s\n", text.c_str());
 }
 
-// Where pictures go and who hears of them.
+// Where pictures go, who hears of them, and what shows raw photos.
 struct EvidenceOutput {
     const std::string& folder;
     std::FILE* errors;
     std::FILE* windowLines;
-    OrientationReader* orientations;
+    EvidenceReaders readers;
 };
 
 // One camera's pictures; false when any could not be made.
@@ -25,7 +25,7 @@ bool WriteCameraEvidence(const EvidenceOutput& output, std::size_t camera, const
                          const std::vector<MomentFiles>& moments) {
     bool allWritten = true;
     for (std::size_t index = 0; index < moments.size(); ++index) {
-        const MomentPicture picture = DrawMoment(moments[index], output.orientations);
+        const MomentPicture picture = DrawMoment(moments[index], output.readers);
         const std::string name = stem + "-" + std::to_string(index + 1) + ".jpg";
         std::string error = picture.error;
         if (error.empty())
@@ -45,7 +45,7 @@ bool WriteCameraEvidence(const EvidenceOutput& output, std::size_t camera, const
 
 bool WriteEvidence(const std::string& folder, const std::vector<CameraFiles>& cameras,
                    const std::vector<ClockAnswer>& answers, std::FILE* errors,
-                   std::FILE* windowLines, OrientationReader* orientations) {
+                   std::FILE* windowLines, const EvidenceReaders& readers) {
     std::vector<std::string> names;
     for (const CameraFiles& camera : cameras)
         names.push_back(camera.name);
@@ -56,7 +56,7 @@ bool WriteEvidence(const std::string& folder, const std::vector<CameraFiles>& ca
         if (moments.empty())
             Warn(errors, "no picture for " + names[camera] + ": its photos share no moment with " +
                              names[0] + "'s");
-        allWritten = WriteCameraEvidence({folder, errors, windowLines, orientations}, camera,
+        allWritten = WriteCameraEvidence({folder, errors, windowLines, readers}, camera,
                                          stems[camera], moments) &&
                      allWritten;
     }

@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<IsolatedCameraReader> cameraIdentities;
     std::unique_ptr<RecordedTimeWriter> recordedTimeWriter;
     std::unique_ptr<OrientationReader> orientations;
+    std::unique_ptr<PreviewReader> previews;
     if (ReadsRecordedTimes(options)) {
         if (!OpenPart(metadataPart, kMetadataPartFile, kMetadataPartEntry,
                       "reads what files record"))
@@ -96,7 +97,10 @@ int main(int argc, char** argv) {
             readers.cameraIdentities(), std::chrono::seconds(10),
             static_cast<std::size_t>(WorkerCount()));
         recordedTimeWriter = readers.recordedTimeWriter();
-        orientations = readers.orientations();
+        if (options.action == CliAction::MatchClocks) {
+            orientations = readers.orientations();
+            previews = readers.previews();
+        }
     }
     const CliServices services{fileSystem,
                                now,
@@ -105,7 +109,8 @@ int main(int argc, char** argv) {
                                trueTimes.get(),
                                cameraIdentities.get(),
                                recordedTimeWriter.get(),
-                               orientations.get()};
+                               orientations.get(),
+                               previews.get()};
     if (options.action == CliAction::MatchClocks) {
         LoadedPart matchingPart;
         if (!OpenPart(matchingPart, kMatchingPartFile, kMatchingPartEntry,

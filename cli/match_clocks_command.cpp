@@ -284,9 +284,10 @@ int MatchClocksCommand(const CliOptions& options, const CliStreams& streams,
     } else if (!rename && !PrintAnswers(streams, cameras, timed, trueTimes, answers))
         return kExitSomeNotDone;
     // Drawn before any photo is renamed away from the path the answers name it by.
-    const bool drawn = options.evidenceFolder.empty() ||
-                       WriteEvidence(options.evidenceFolder, timed, answers, streams.errors,
-                                     streams.windowLines, services.orientations);
+    const bool drawn =
+        options.evidenceFolder.empty() ||
+        WriteEvidence(options.evidenceFolder, timed, answers, streams.errors, streams.windowLines,
+                      {services.previews, services.orientations});
     const int status = rename ? RenameEvent(options, streams, services, cameras, answers)
                        : AllKnown(answers) ? kExitAllDone
                                            : kExitSomeNotDone;

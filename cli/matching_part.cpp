@@ -9,7 +9,8 @@ int stampwright_match_clocks_1(const stampwright::cli::CliOptions& options,
                                const stampwright::cli::CliStreams& streams,
                                const stampwright::cli::CliServices& services) {
     using namespace stampwright;
-    return cli::MatchClocksCommand(options, streams, services,
-                                   IsolatedPhotosReader(static_cast<std::size_t>(WorkerCount())),
-                                   ReadMovieSoundIsolated);
+    return cli::MatchClocksCommand(
+        options, streams, services,
+        IsolatedPhotosReader(static_cast<std::size_t>(WorkerCount()), services.previews),
+        ReadMovieSoundIsolated);
 }

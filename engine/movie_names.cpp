@@ -39,6 +39,11 @@ bool HasMovieExtension(std::string_view path) {
     return Holds(kMovieExtensions, LowerExtension(path));
 }
 
+bool HasJpegExtension(std::string_view path) {
+    const std::string extension = LowerExtension(path);
+    return extension == "jpg" || extension == "jpeg" || extension == "jpe";
+}
+
 bool HasPhotoOrMovieExtension(std::string_view path) {
     const std::string extension = LowerExtension(path);
     return Holds(kPhotoExtensions, extension) || Holds(kMovieExtensions, extension);

@@ -2,6 +2,7 @@
 
 #include "camera_loops.h"
 #include "clock_votes.h"
+#include "jpeg_twins.h"
 #include "on_every_core.h"
 #include "photo_moments.h"
 #include "remembered_sounds.h"
@@ -43,17 +44,26 @@ AllFiles Listed(const std::vector<CameraFiles>& cameras) {
     return all;
 }
 
-// Reads every file, keeping each readable photo's features in the store and a sample of them
-// for the vocabulary, which then learns. By file: where its features are in the store, or
-// nothing for a file that is no readable photo.
-std::vector<std::optional<std::size_t>> ReadIntoStore(const std::vector<std::string>& paths,
+// Reads every file but the twins of JPEGs, keeping each readable photo's features in the store
+// and a sample of them for the vocabulary, which then learns. By file: where its features are
+// in the store, or nothing for a file that is no readable photo or was not read.
+std::vector<std::optional<std::size_t>> ReadIntoStore(const AllFiles& files,
                                                       const PhotosReader& read, FeatureStore& store,
                                                       VisualVocabulary& vocabulary) {
-    std::vector<std::optional<std::size_t>> stored(paths.size());
-    read(paths, [&](std::size_t number, std::optional<PhotoFeatures> features) {
-        if (features && number < stored.size() && !stored[number]) {
-            vocabulary.Sample(number, *features);
-            stored[number] = store.Add(*features);
+    const std::vector<bool> twins = TwinsOfJpegs(files.paths, files.cameras);
+    std::vector<std::string> asked;
+    std::vector<std::size_t> numbers; // of the files asked for, among all files
+    for (std::size_t number = 0; number < files.paths.size(); ++number) {
+        if (!twins[number]) {
+            asked.push_back(files.paths[number]);
+            numbers.push_back(number);
+        }
+    }
+    std::vector<std::optional<std::size_t>> stored(files.paths.size());
+    read(asked, [&](std::size_t index, std::optional<PhotoFeatures> features) {
+        if (features && index < numbers.size() && !stored[numbers[index]]) {
+            vocabulary.Sample(numbers[index], *features);
+            stored[numbers[index]] = store.Add(*features);
         }
     });
     vocabulary.Learn();
@@ -122,7 +132,7 @@ std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
     FeatureStore store;
     VisualVocabulary vocabulary(files.paths.size());
     const std::vector<std::optional<std::size_t>> stored =
-        ReadIntoStore(files.paths, read, store, vocabulary);
+        ReadIntoStore(files, read, store, vocabulary);
     const std::vector<PhotoSignature> signatures = Signatures(stored, store, vocabulary);
     const auto perCamera = PhotosPerCamera(cameras.size(), files, stored, signatures);
 

@@ -28,7 +28,8 @@ using SoundReader = std::function<std::optional<SoundTrace>(const std::string&)>
 // Each camera's clock error against the first camera's, from the moments their photos and
 // their movies' sounds share: one answer per camera after the first, in order. Every pair of
 // cameras is matched, so that cameras check each other in loops. A file that is no readable
-// photo, or no movie with readable sound, gives no vote. Each answer carries the strongest
+// photo, or no movie with readable sound, gives no vote; nor does a file that is the twin of
+// its camera's JPEG (TwinsOfJpegs), which is not read at all. Each answer carries the strongest
 // moments its camera shares directly with the reference. `trueTimes`, where given, holds each
 // camera's clock against true time, in the same order: two cameras that both know it vote
 // with that too.

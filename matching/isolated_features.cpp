@@ -18,15 +18,17 @@ constexpr std::size_t kMostWireBytes = std::size_t{16} << 20;
 
 } // namespace
 
-PhotosReader IsolatedPhotosReader(std::size_t atOnce) {
-    return [atOnce](const std::vector<std::string>& paths, const TakeFeatures& take) {
+PhotosReader IsolatedPhotosReader(std::size_t atOnce, PreviewReader* previews) {
+    return [atOnce, previews](const std::vector<std::string>& paths, const TakeFeatures& take) {
         RunIsolatedEach(
             paths.size(),
-            [&paths](std::size_t number) {
+            [&paths, previews](std::size_t number) {
                 LimitMemoryGrowth(kPhotoDecodingMemory);
                 // The copies already share the cores: OpenCV's own threads would only crowd them.
                 cv::setNumThreads(1);
-                const std::optional<PhotoFeatures> features = ReadPhotoFeatures(paths[number]);
+                const std::optional<PhotoFeatures> features =
+                    previews != nullptr ? ReadPhotoOrPreviewFeatures(paths[number], *previews)
+                                        : ReadPhotoFeatures(paths[number]);
                 return features ? FeaturesToWire(*features) : std::string();
             },
             [&take](std::size_t number, std::optional<std::string> wire) {

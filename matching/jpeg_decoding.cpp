@@ -11,8 +11,6 @@
 namespace stampwright {
 namespace {
 
-// Far beyond any camera's photo; a header claiming more is hostile and is not decoded at all.
-constexpr unsigned long long kLargestClaimedPixels = 1ull << 28;
 // Progressive JPEGs keep all their coefficients while decoding; a photo that would need more
 // than this is given up rather than exhausting the worker's memory.
 constexpr long kLargestDecoderMemory = 512L << 20;
@@ -59,11 +57,11 @@ public:
     }
 
     // The size of the picture decoded at 1/denominator of its size in `colours`.
-    std::optional<cv::Size> SizeAt(unsigned denominator, JpegColours colours) {
+    std::optional<cv::Size> SizeAt(unsigned denominator, PictureColours colours) {
         if (setjmp(m_errors.escape) != 0) {
             return std::nullopt;
         }
-        m_decoder.out_color_space = colours == JpegColours::Grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
+        m_decoder.out_color_space = colours == PictureColours::Grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
         m_decoder.scale_num = 1;
         m_decoder.scale_denom = denominator;
         jpeg_calc_output_dimensions(&m_decoder);
@@ -108,7 +106,8 @@ private:
 
 } // namespace
 
-cv::Mat DecodeReducedJpeg(std::string_view jpeg, JpegColours colours, const DetailCheck& enough) {
+cv::Mat DecodeReducedJpeg(std::string_view jpeg, PictureColours colours,
+                          const DetailCheck& enough) {
     JpegDecoder decoder;
     if (!decoder.ReadHeader(jpeg) || decoder.ClaimedPixels() > kLargestClaimedPixels) {
         return {};
@@ -123,7 +122,7 @@ cv::Mat DecodeReducedJpeg(std::string_view jpeg, JpegColours colours, const Deta
     if (!size) {
         return {};
     }
-    cv::Mat picture(*size, colours == JpegColours::Grey ? CV_8UC1 : CV_8UC3);
+    cv::Mat picture(*size, colours == PictureColours::Grey ? CV_8UC1 : CV_8UC3);
     return decoder.ReadInto(picture) ? picture : cv::Mat();
 }
 

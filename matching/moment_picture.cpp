@@ -1,9 +1,10 @@
 #include "moment_picture.h"
 
+#include "heif_decoding.h"
 #include "isolated_call.h"
-#include "jpeg_decoding.h"
 #include "jpeg_encoding.h"
 #include "memory_limit.h"
+#include "photo_decoding.h"
 #include "side_by_side.h"
 #include "time_stamp.h"
 #include "upright_photo.h"
@@ -24,17 +25,27 @@ constexpr std::size_t kMostWireBytes =
     kHeaderBytes + std::size_t{3} * kEvidenceHeight * kWidestEvidence;
 constexpr int kQuality = 85;
 
-// The photo decoded in colour, upright, at evidence size; empty where it cannot be.
-cv::Mat DecodeForEvidence(const std::string& path, std::optional<int> orientation) {
+// A JPEG, or a raw photo's preview, is stored as the sensor saw it and its EXIF orientation
+// says how to turn it; libheif hands a HEIF photo over already turned as its container says.
+std::optional<int> OrientationToApply(const std::string& path, OrientationReader* orientations) {
+    if (orientations == nullptr)
+        return std::nullopt;
     const std::optional<std::string> content = ReadRegularFile(path);
-    if (!content) {
-        return {};
-    }
-    const cv::Mat reduced =
-        DecodeReducedJpeg(*content, JpegColours::Colour, [orientation](cv::Size size) {
+    if (!content || LooksLikeHeif(*content))
+        return std::nullopt;
+    return orientations->Orientation(path);
+}
+
+// The photo decoded in colour, upright, at evidence size; empty where it cannot be.
+cv::Mat DecodeForEvidence(const std::string& path, std::optional<int> orientation,
+                          PreviewReader* previews) {
+    const cv::Mat reduced = DecodePhoto(
+        path, PictureColours::Colour,
+        [orientation](cv::Size size) {
             const cv::Size shown = UprightSize(size, orientation);
             return shown.height >= kEvidenceHeight || shown.width >= kWidestEvidence;
-        });
+        },
+        previews);
     return reduced.empty() ? reduced : AtEvidenceSize(Upright(reduced, orientation));
 }
 
@@ -68,13 +79,12 @@ cv::Mat PictureFromWire(std::string_view wire) {
 
 // Photos are hostile like any other input: a decoder or metadata reader that crashes or hangs
 // costs the picture.
-cv::Mat DecodeIsolated(const std::string& path, OrientationReader* orientations) {
+cv::Mat DecodeIsolated(const std::string& path, const EvidenceReaders& readers) {
     const std::optional<std::string> wire = RunIsolated(
-        [&path, orientations] {
+        [&path, &readers] {
             LimitMemoryGrowth(kPhotoDecodingMemory);
-            const std::optional<int> orientation =
-                orientations != nullptr ? orientations->Orientation(path) : std::nullopt;
-            return PictureToWire(DecodeForEvidence(path, orientation));
+            return PictureToWire(DecodeForEvidence(
+                path, OrientationToApply(path, readers.orientations), readers.previews));
         },
         kPatience, kMostWireBytes);
     return wire ? PictureFromWire(*wire) : cv::Mat();
@@ -87,13 +97,13 @@ std::string FileName(const std::string& path) {
 
 } // namespace
 
-MomentPicture DrawMoment(const MomentFiles& moment, OrientationReader* orientations) {
-    const cv::Mat left = DecodeIsolated(moment.reference.path, orientations);
-    const cv::Mat right = DecodeIsolated(moment.other.path, orientations);
+MomentPicture DrawMoment(const MomentFiles& moment, const EvidenceReaders& readers) {
+    const cv::Mat left = DecodeIsolated(moment.reference.path, readers);
+    const cv::Mat right = DecodeIsolated(moment.other.path, readers);
     for (const auto& [picture, file] :
          {std::pair{&left, &moment.reference}, std::pair{&right, &moment.other}}) {
         if (picture->empty()) {
-            return {{}, file->path + " can no longer be decoded as a JPEG photo; has it changed?"};
+            return {{}, file->path + " can no longer be decoded as a photo; has it changed?"};
         }
     }
     const std::optional<std::string> jpeg = EncodeJpeg(

@@ -1,6 +1,6 @@
 #include "photo_features.h"
 
-#include "jpeg_decoding.h"
+#include "photo_decoding.h"
 
 #include <algorithm>
 #include <opencv2/core.hpp>
@@ -16,11 +16,8 @@ constexpr int kSmallestLongSide = 400;
 constexpr int kLargestLongSide = 1000;
 constexpr int kFeaturesPerPhoto = 1000;
 
-// Only JPEG is read: HEIC, raw and other formats give no features.
-cv::Mat DecodeSmall(std::string_view jpeg) {
-    return DecodeReducedJpeg(jpeg, JpegColours::Grey, [](cv::Size size) {
-        return std::max(size.width, size.height) >= kSmallestLongSide;
-    });
+bool ShowsDetail(cv::Size size) {
+    return std::max(size.width, size.height) >= kSmallestLongSide;
 }
 
 cv::Mat BoundedSize(cv::Mat picture) {
@@ -51,14 +48,10 @@ PhotoFeatures FeaturesOf(const cv::Mat& grey) {
     return features;
 }
 
-} // namespace
-
-std::optional<PhotoFeatures> FeaturesOfPicture(std::string_view encoded) {
-    if (encoded.empty() || encoded.size() > static_cast<std::size_t>(kLargestPhotoBytes)) {
-        return std::nullopt;
-    }
+// The features of the grey picture `decode` gives; nothing where it gives none.
+template <class Decode> std::optional<PhotoFeatures> FeaturesOfDecoded(const Decode& decode) {
     try {
-        const cv::Mat grey = DecodeSmall(encoded);
+        const cv::Mat grey = decode();
         if (grey.empty()) {
             return std::nullopt;
         }
@@ -68,12 +61,22 @@ std::optional<PhotoFeatures> FeaturesOfPicture(std::string_view encoded) {
     }
 }
 
+} // namespace
+
+std::optional<PhotoFeatures> FeaturesOfPicture(std::string_view encoded) {
+    return FeaturesOfDecoded(
+        [&] { return DecodePicture(encoded, PictureColours::Grey, ShowsDetail); });
+}
+
 std::optional<PhotoFeatures> ReadPhotoFeatures(const std::string& path) {
-    const std::optional<std::string> content = ReadRegularFile(path);
-    if (!content) {
-        return std::nullopt;
-    }
-    return FeaturesOfPicture(*content);
+    return FeaturesOfDecoded(
+        [&] { return DecodePhoto(path, PictureColours::Grey, ShowsDetail, nullptr); });
+}
+
+std::optional<PhotoFeatures> ReadPhotoOrPreviewFeatures(const std::string& path,
+                                                        PreviewReader& previews) {
+    return FeaturesOfDecoded(
+        [&] { return DecodePhoto(path, PictureColours::Grey, ShowsDetail, &previews); });
 }
 
 } // namespace stampwright

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "preview_image.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,13 +29,18 @@ struct PhotoFeatures {
     bool operator==(const PhotoFeatures&) const = default;
 };
 
-// The features of a JPEG picture, decoded in grey at the smallest size that still shows
-// detail. Nothing for data that is no JPEG (HEIC, raw and other formats included), claims an
-// implausible size or is damaged beyond decoding.
+// The features of a JPEG or HEIF (HEIC) picture, decoded in grey at the smallest size that
+// still shows detail. Nothing for data in any other format (raw photos included), claiming an
+// implausible size or damaged beyond decoding.
 std::optional<PhotoFeatures> FeaturesOfPicture(std::string_view encoded);
 
 // The same for the regular file at `path`; nothing for anything else (a folder, a FIFO that
 // would block, a file too large to be a photo) or a file that cannot be read.
 std::optional<PhotoFeatures> ReadPhotoFeatures(const std::string& path);
+
+// As ReadPhotoFeatures, and a photo in another format (a raw photo) by the largest preview
+// picture `previews` finds in it.
+std::optional<PhotoFeatures> ReadPhotoOrPreviewFeatures(const std::string& path,
+                                                        PreviewReader& previews);
 
 } // namespace stampwright

@@ -1,9 +1,10 @@
 #include "metadata_part.h"
 
 #include "metadata_reader.h"
+#include "preview_images.h"
 #include "recorded_time_writing.h"
 
-const stampwright::MetadataPart* stampwright_metadata_part_4() {
+const stampwright::MetadataPart* stampwright_metadata_part_5() {
     using namespace stampwright;
     static const MetadataPart part{
         [] { return std::unique_ptr<RecordedTimeReader>(std::make_unique<MetadataReader>()); },
@@ -15,6 +16,7 @@ const stampwright::MetadataPart* stampwright_metadata_part_4() {
         [] {
             return std::unique_ptr<OrientationReader>(
                 std::make_unique<MetadataOrientationReader>());
-        }};
+        },
+        [] { return std::unique_ptr<PreviewReader>(std::make_unique<EmbeddedPreviewReader>()); }};
     return &part;
 }

@@ -10,7 +10,7 @@ build_packages=(
     qt6-base-dev libgl-dev libxcb1-dev
     libexiv2-dev libmediainfo-dev
     libopencv-core-dev libopencv-imgproc-dev libopencv-features2d-dev libopencv-calib3d-dev
-    libjpeg-dev libfreetype-dev fonts-dejavu-core
+    libjpeg-dev libheif-dev libfreetype-dev fonts-dejavu-core
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libfftw3-dev
     dpkg-dev file
 )
@@ -22,11 +22,15 @@ test_packages=(
     libimage-exiftool-perl ffmpeg libheif-examples
     xvfb openbox xdotool
 )
-# Debian 13 split libheif's encoders into plugins; Debian 12 builds them into the library.
+# Debian 13 split libheif's decoders and encoders into plugins; Debian 12 builds them into the
+# library. HEIC photos are decoded with libde265, and the tests make them with x265.
 release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 case $release in
 bookworm) ;;
-*) test_packages+=(libheif-plugin-x265) ;;
+*)
+    build_packages+=(libheif-plugin-libde265)
+    test_packages+=(libheif-plugin-x265)
+    ;;
 esac
 case $set_name in
 build) packages=("${build_packages[@]}") ;;

@@ -46,9 +46,9 @@ TEST(EvidencePictures, PictureThatCannotBeMadeIsNamedAndTheRestAreMade) {
     const Row rows[] = {
         {evidence.Path().string(),
          "stampwright-cli: --evidence: " + (photos / "changed.jpg") +
-             " can no longer be decoded as a JPEG photo; has it changed?\n"},
+             " can no longer be decoded as a photo; has it changed?\n"},
         {evidence / "gone", "stampwright-cli: --evidence: " + (photos / "changed.jpg") +
-                                " can no longer be decoded as a JPEG photo; has it changed?\n"
+                                " can no longer be decoded as a photo; has it changed?\n"
                                 "stampwright-cli: --evidence: cannot write " +
                                 (evidence / "gone/Ben-2.jpg") + ": No such file or directory\n"},
     };

@@ -1,5 +1,6 @@
 #include "file_fixture.h"
 #include "made_event.h"
+#include "made_formats.h"
 #include "made_metadata.h"
 #include "made_sound.h"
 #include "program_runner.h"
@@ -277,6 +278,42 @@ TEST(MatchClocksProgram, EvidenceDrawsThreeMomentsForEachCamera) {
     EXPECT_EQ(cameras,
               std::make_tuple(Snapshot(first.folder.Path()), Snapshot(second.folder.Path()),
                               Snapshot(third.folder.Path())));
+}
+
+// Writes a camera's photos of `shots` into `folder` as `convert` makes them of its JPEGs, with
+// the camera's times as their modification times; no JPEG is left beside them.
+void AddConverted(const TempDir& folder, const testing::CameraLook& look,
+                  const std::vector<testing::Shot>& shots,
+                  CameraFiles (*convert)(const CameraFiles&)) {
+    const CameraFiles jpegs = MakeCamera(folder, "photo", look, shots);
+    for (const TimedFile& file : convert(jpegs).files)
+        SetModified(file.path, file.time);
+    for (const TimedFile& file : jpegs.files)
+        fs::remove(file.path);
+}
+
+// A camera of raw photos and a phone of HEIC photos get their shifts and their evidence: the
+// tool reads and draws the raw photos by the previews inside them.
+TEST(MatchClocksProgram, RawAndHeicCamerasGetTheirShiftsAndEvidence) {
+    const CameraFolder first(Reference(), Moments(0, 7));
+    const TempDir raw;
+    const TempDir phone;
+    const TempDir root;
+    AddConverted(raw, Fast(), Moments(0, 7),
+                 [](const CameraFiles& jpegs) { return testing::AsRawPhotos(jpegs, ".NEF"); });
+    AddConverted(phone, Reset(), Moments(2, 7), testing::AsHeic);
+
+    const Program run = MatchClocks({first.name, raw.Path().string(), phone.Path().string()},
+                                    {"--evidence", root / "evidence"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    const std::vector<std::string> lines = Lines(run.output);
+    ASSERT_EQ(lines.size(), 3u) << run.output;
+    ExpectShiftLine(lines[1], raw.Path().string(), "-0:02:17", 8);
+    ExpectShiftLine(lines[2], phone.Path().string(), "+3d4:00:05", 6);
+    for (const TempDir* camera : {&raw, &phone})
+        for (const std::string& name : PictureNames(camera->Path().string()))
+            ExpectPicture(root / "evidence" + "/" + name);
 }
 
 // A camera without a moment to show gets a line saying so and no picture; the others still

@@ -2,8 +2,11 @@
 #include "file_fixture.h"
 #include "isolated_features.h"
 #include "made_event.h"
+#include "made_formats.h"
 #include "made_sound.h"
+#include "preview_images.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -212,6 +215,42 @@ TEST(ClockMatching, UndecodableFilesGiveNoVote) {
         MakeCamera(folder, "Cam1", Reference(), Moments(0, 3)), broken, nothing};
     ExpectAnswers(MatchClocks(cameras),
                   {{-137, 4, ""}, {std::nullopt, 0, "no moment in common with Cam1"}});
+}
+
+// A camera that shoots raw photos votes through their previews, and a phone that shoots HEIC
+// through its photos, each read in the isolated workers: both get their true shifts.
+TEST(ClockMatching, RawAndHeicCamerasGetTheirShifts) {
+    const TempDir folder;
+    const std::vector<CameraFiles> cameras = {
+        MakeCamera(folder, "Cam1", Reference(), Joined(Moments(0, 7), Moments(20, 21))),
+        testing::AsRawPhotos(MakeCamera(folder, "Cam2", Fast(), Moments(0, 7)), ".NEF"),
+        testing::AsHeic(
+            MakeCamera(folder, "Cam3", Reset(), Joined(Moments(2, 7), Moments(40, 41)))),
+    };
+    EmbeddedPreviewReader previews;
+    ExpectAnswers(MatchClocks(cameras, IsolatedPhotosReader(2, &previews)),
+                  {{-137, 8, ""}, {273605, 6, ""}});
+}
+
+// A camera that saves each shot twice, raw and as a JPEG, has its JPEGs read and not their
+// twins: each shot is one moment, read once.
+TEST(ClockMatching, RawAndJpegOfOneShotAreReadOnce) {
+    const TempDir folder;
+    CameraFiles twice = MakeCamera(folder, "Cam2", Fast(), Moments(0, 7));
+    const CameraFiles raw = testing::AsRawPhotos(twice, ".NEF");
+    twice.files.insert(twice.files.end(), raw.files.begin(), raw.files.end());
+    const std::vector<CameraFiles> cameras = {
+        MakeCamera(folder, "Cam1", Reference(), Moments(0, 7)), twice};
+    EmbeddedPreviewReader previews;
+    std::vector<std::string> asked;
+    const auto read = [&](const std::string& path) {
+        asked.push_back(path);
+        return ReadPhotoOrPreviewFeatures(path, previews);
+    };
+    ExpectAnswers(MatchClocks(cameras, OneAfterAnother(read)), {{-137, 8, ""}});
+    EXPECT_EQ(asked.size(), 16u);
+    EXPECT_TRUE(std::none_of(asked.begin(), asked.end(),
+                             [](const std::string& path) { return path.ends_with(".NEF"); }));
 }
 
 // The reader is a seam: whatever it cannot read is simply left out.

@@ -1,5 +1,7 @@
 #include "file_fixture.h"
+#include "made_formats.h"
 #include "moment_picture.h"
+#include "preview_images.h"
 #include "side_by_side.h"
 
 #include <algorithm>
@@ -67,8 +69,8 @@ TEST(MomentPicture, BothPhotosSideBySideAtOneHeight) {
         const cv::Mat source[] = {Decoded(ReadFile(folder / "left.jpg")),
                                   Decoded(ReadFile(folder / "right.jpg"))};
 
-        const MomentPicture picture = DrawMoment(
-            {{folder / "left.jpg", 1717250400}, {folder / "right.jpg", 1717250263}}, nullptr);
+        const MomentPicture picture =
+            DrawMoment({{folder / "left.jpg", 1717250400}, {folder / "right.jpg", 1717250263}});
         ASSERT_EQ(picture.error, "") << row.what;
         const cv::Mat drawn = Decoded(picture.jpeg);
         ASSERT_FALSE(drawn.empty()) << row.what;
@@ -111,7 +113,7 @@ TEST(MomentPicture, OddNamesAndSizesStillDraw) {
     WriteFile(folder / "thin.jpg", ColourPhoto({1, 300}, {90, 90, 160}), 0);
 
     const MomentPicture picture =
-        DrawMoment({{folder / longName, 1717250400}, {folder / "thin.jpg", -5}}, nullptr);
+        DrawMoment({{folder / longName, 1717250400}, {folder / "thin.jpg", -5}});
     ASSERT_EQ(picture.error, "");
     const cv::Mat drawn = Decoded(picture.jpeg);
     ASSERT_FALSE(drawn.empty());
@@ -147,8 +149,8 @@ TEST(MomentPicture, SidewaysPhotoIsShownUpright) {
     WriteFile(folder / "left.jpg", ColourPhoto({400, 300}, {90, 160, 90}), 0);
     GivenOrientations orientations({{name, 6}});
 
-    const MomentPicture picture =
-        DrawMoment({{folder / "left.jpg", 1717250400}, {name, 1717250263}}, &orientations);
+    const MomentPicture picture = DrawMoment(
+        {{folder / "left.jpg", 1717250400}, {name, 1717250263}}, {nullptr, &orientations});
     ASSERT_EQ(picture.error, "");
     const cv::Mat drawn = Decoded(picture.jpeg);
     const int uprightWidth = 450; // 300 by 400 at full height
@@ -185,6 +187,34 @@ TEST(MomentPicture, NamesInAnyScriptAreWrittenAsThemselves) {
     EXPECT_LT(lowest->y, baseline - 9) << "at column " << lowest->x;
 }
 
+// A HEIC photo is drawn in its own colours, and a raw photo by its preview where a preview
+// reader is given; without one the raw photo is named instead.
+TEST(MomentPicture, HeicAndRawPhotosAreDrawn) {
+    const TempDir folder;
+    const cv::Scalar green(60, 170, 40);
+    const cv::Scalar purple(150, 40, 140);
+    const std::string preview = ColourPhoto({400, 300}, purple);
+    WriteFile(folder / "left.heic", testing::HeicOf(ColourPhoto({400, 300}, green)), 0);
+    WriteFile(folder / "right.NEF", testing::RawPhoto(preview), 0);
+    const MomentFiles moment{{folder / "left.heic", 0}, {folder / "right.NEF", 0}};
+
+    EmbeddedPreviewReader previews;
+    // libheif turns a HEIF photo itself: an EXIF orientation in it must not turn it again.
+    GivenOrientations orientations({{folder / "left.heic", 6}});
+    const MomentPicture picture = DrawMoment(moment, {&previews, &orientations});
+    ASSERT_EQ(picture.error, "");
+    const cv::Mat drawn = Decoded(picture.jpeg);
+    ASSERT_EQ(drawn.cols, 800 + kEvidenceGap + 800);
+    ExpectNear(MeanColour(drawn(cv::Rect(0, 0, 800, kEvidenceHeight))),
+               MeanColour(Decoded(ColourPhoto({400, 300}, green))), "HEIC");
+    ExpectNear(MeanColour(drawn(cv::Rect(800 + kEvidenceGap, 0, 800, kEvidenceHeight))),
+               MeanColour(Decoded(preview)), "raw");
+
+    const MomentPicture withoutPreviews = DrawMoment(moment);
+    EXPECT_EQ(withoutPreviews.jpeg, "");
+    EXPECT_EQ(withoutPreviews.error.rfind(folder / "right.NEF ", 0), 0u) << withoutPreviews.error;
+}
+
 // A photo that is gone, or was replaced by something no JPEG decoder reads since it was
 // matched, gives a message naming it instead of a picture.
 TEST(MomentPicture, PhotoThatCannotBeDecodedAgainIsNamed) {
@@ -201,7 +231,7 @@ TEST(MomentPicture, PhotoThatCannotBeDecodedAgainIsNamed) {
         {{{folder / "good.jpg", 0}, {folder.Path().string(), 0}}, folder.Path().string()},
     };
     for (const Row& row : rows) {
-        const MomentPicture picture = DrawMoment(row.moment, nullptr);
+        const MomentPicture picture = DrawMoment(row.moment);
         EXPECT_EQ(picture.jpeg, "") << row.named;
         EXPECT_EQ(picture.error.rfind(row.named + " ", 0), 0u) << picture.error;
     }

@@ -1,6 +1,7 @@
 #include "file_fixture.h"
 #include "geometric_match.h"
 #include "made_event.h"
+#include "made_formats.h"
 #include "photo_features.h"
 
 #include <algorithm>
@@ -56,9 +57,9 @@ TEST(PhotoFeatures, DecodedAtReducedSize) {
     }
 }
 
-// Photos are read as JPEG in any of the forms cameras and editors write; other formats give
-// nothing to match, as HEIC and raw files do.
-TEST(PhotoFeatures, ReadsJpegFormsOnly) {
+// Photos are read as JPEG in any of the forms cameras and editors write, and as HEIC; other
+// formats give nothing to match by themselves.
+TEST(PhotoFeatures, ReadsJpegFormsAndHeic) {
     cv::Mat scene;
     cv::resize(DrawScene(7), scene, cv::Size(480, 360), 0, 0, cv::INTER_AREA);
     cv::Mat grey;
@@ -72,6 +73,7 @@ TEST(PhotoFeatures, ReadsJpegFormsOnly) {
         {"baseline colour", Encoded(scene, ".jpg", {}), true},
         {"progressive", Encoded(scene, ".jpg", {cv::IMWRITE_JPEG_PROGRESSIVE, 1}), true},
         {"grey", Encoded(grey, ".jpg", {}), true},
+        {"HEIC", testing::HeicOf(Encoded(scene, ".jpg", {})), true},
         {"PNG", Encoded(scene, ".png", {}), false},
     };
     for (const Row& row : rows) {
