@@ -44,9 +44,8 @@ TEST(EvidencePictures, PictureThatCannotBeMadeIsNamedAndTheRestAreMade) {
         std::string error;
     };
     const Row rows[] = {
-        {evidence.Path().string(),
-         "stampwright-cli: --evidence: " + (photos / "changed.jpg") +
-             " can no longer be decoded as a photo; has it changed?\n"},
+        {evidence.Path().string(), "stampwright-cli: --evidence: " + (photos / "changed.jpg") +
+                                       " can no longer be decoded as a photo; has it changed?\n"},
         {evidence / "gone", "stampwright-cli: --evidence: " + (photos / "changed.jpg") +
                                 " can no longer be decoded as a photo; has it changed?\n"
                                 "stampwright-cli: --evidence: cannot write " +
