@@ -270,9 +270,9 @@ int MatchClocksCommand(const CliOptions& options, const CliStreams& streams,
     std::size_t examined = 0;
     const std::vector<ClockAnswer> answers = MatchClocks(
         timed,
-        [&](const std::vector<std::string>& paths, const TakeFeatures& take) {
-            readFeatures(paths, [&](std::size_t number, std::optional<PhotoFeatures> features) {
-                take(number, std::move(features));
+        [&](const std::vector<std::string>& paths, const TakeLooks& take) {
+            readFeatures(paths, [&](std::size_t number, FileLooks looks) {
+                take(number, std::move(looks));
                 examining.Update(++examined);
             });
         },

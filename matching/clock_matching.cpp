@@ -3,13 +3,16 @@
 #include "camera_loops.h"
 #include "clock_votes.h"
 #include "jpeg_twins.h"
+#include "movie_names.h"
 #include "on_every_core.h"
 #include "photo_moments.h"
 #include "remembered_sounds.h"
 #include "sound_moments.h"
 #include "visual_words.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,12 +47,18 @@ AllFiles Listed(const std::vector<CameraFiles>& cameras) {
     return all;
 }
 
-// Reads every file but the twins of JPEGs, keeping each readable photo's features in the store
-// and a sample of them for the vocabulary, which then learns. By file: where its features are
-// in the store, or nothing for a file that is no readable photo or was not read.
-std::vector<std::optional<std::size_t>> ReadIntoStore(const AllFiles& files,
-                                                      const PhotosReader& read, FeatureStore& store,
-                                                      VisualVocabulary& vocabulary) {
+// One picture a file shows, kept in the store: whose file and when.
+struct StoredLook {
+    std::size_t file = 0;
+    TimeValue time = 0;
+    std::size_t features = 0; // its number in the store
+};
+
+// Reads every file but the twins of JPEGs, keeping each look's features in the store and a
+// sample of each file's for the vocabulary, which then learns. The looks come in the order
+// they were read in.
+std::vector<StoredLook> ReadIntoStore(const AllFiles& files, const PhotosReader& read,
+                                      FeatureStore& store, VisualVocabulary& vocabulary) {
     const std::vector<bool> twins = TwinsOfJpegs(files.paths, files.cameras);
     std::vector<std::string> asked;
     std::vector<std::size_t> numbers; // of the files asked for, among all files
@@ -59,61 +68,67 @@ std::vector<std::optional<std::size_t>> ReadIntoStore(const AllFiles& files,
             numbers.push_back(number);
         }
     }
-    std::vector<std::optional<std::size_t>> stored(files.paths.size());
-    read(asked, [&](std::size_t index, std::optional<PhotoFeatures> features) {
-        if (features && index < numbers.size() && !stored[numbers[index]]) {
-            vocabulary.Sample(numbers[index], *features);
-            stored[numbers[index]] = store.Add(*features);
-        }
+    std::vector<bool> taken(files.paths.size());
+    std::vector<StoredLook> stored;
+    read(asked, [&](std::size_t index, FileLooks looks) {
+        if (looks.empty() || index >= numbers.size() || taken[numbers[index]])
+            return;
+        const std::size_t file = numbers[index];
+        taken[file] = true;
+        // A movie's frames are much alike: one of them is its file's share of the vocabulary.
+        vocabulary.Sample(file, looks[looks.size() / 2].features);
+        for (const FileLook& look : looks)
+            stored.push_back({file, files.times[file] + look.after, store.Add(look.features)});
     });
     vocabulary.Learn();
     return stored;
 }
 
-// The readable photos' signatures, in the order of their files, all in one vocabulary; each
-// photo's words are counted on its own, so on every core.
-std::vector<PhotoSignature> Signatures(const std::vector<std::optional<std::size_t>>& stored,
+// The looks' signatures, in the same order, all in one vocabulary; each look's words are
+// counted on its own, so on every core.
+std::vector<PhotoSignature> Signatures(const std::vector<StoredLook>& stored,
                                        const FeatureStore& store,
                                        const VisualVocabulary& vocabulary) {
-    std::vector<std::size_t> readable;
-    for (const std::optional<std::size_t>& features : stored) {
-        if (features) {
-            readable.push_back(*features);
-        }
-    }
-    std::vector<PhotoSignature> counts(readable.size());
-    OnEveryCore(readable.size(), [&](std::size_t index) {
-        counts[index] = vocabulary.WordCounts(store.Load(readable[index]));
+    std::vector<PhotoSignature> counts(stored.size());
+    OnEveryCore(stored.size(), [&](std::size_t index) {
+        counts[index] = vocabulary.WordCounts(store.Load(stored[index].features));
     });
     return SignaturesOfCounts(std::move(counts));
 }
 
-// Each camera's readable photos in the order of their files, whatever order they were read in.
+// Each camera's looks in the order of their files and, within a movie, of their times,
+// whatever order they were read in.
 std::vector<std::vector<MomentPhoto>>
-PhotosPerCamera(std::size_t cameras, const AllFiles& files,
-                const std::vector<std::optional<std::size_t>>& stored,
+PhotosPerCamera(std::size_t cameras, const AllFiles& files, std::vector<StoredLook> stored,
                 const std::vector<PhotoSignature>& signatures) {
+    std::vector<std::size_t> order(stored.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&stored](std::size_t one, std::size_t two) {
+        return std::pair(stored[one].file, stored[one].time) <
+               std::pair(stored[two].file, stored[two].time);
+    });
     std::vector<std::vector<MomentPhoto>> perCamera(cameras);
-    std::size_t readable = 0;
-    for (std::size_t number = 0; number < stored.size(); ++number) {
-        if (stored[number]) {
-            perCamera[files.cameras[number]].push_back({files.times[number], *stored[number],
-                                                        &signatures[readable++],
-                                                        files.paths[number]});
-        }
+    for (const std::size_t index : order) {
+        const StoredLook& look = stored[index];
+        perCamera[files.cameras[look.file]].push_back(
+            {look.time, look.features, &signatures[index], files.paths[look.file]});
     }
     return perCamera;
+}
+
+bool IsPhoto(const std::string& path) {
+    return !path.empty() && !HasMovieExtension(path);
 }
 
 // A person confirms an answer by seeing the camera's photo beside the reference camera's: a
 // loop's moments pair each of them with a third camera instead, so only the direct pair's
 // moments are shown. Votes that name no files (evidence other than photos) have nothing to
-// show.
+// show, and a movie's frame is no photo to put beside another.
 std::vector<MomentFiles> EvidenceOf(const std::vector<ClockVote>& votes) {
     std::vector<MomentFiles> evidence;
     for (ClockVote& vote : StrongestVotes(votes, votes.size())) {
-        if (evidence.size() < kEvidenceMoments && !vote.files.reference.path.empty() &&
-            !vote.files.other.path.empty()) {
+        if (evidence.size() < kEvidenceMoments && IsPhoto(vote.files.reference.path) &&
+            IsPhoto(vote.files.other.path)) {
             evidence.push_back(std::move(vote.files));
         }
     }
@@ -131,10 +146,9 @@ std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
     const AllFiles files = Listed(cameras);
     FeatureStore store;
     VisualVocabulary vocabulary(files.paths.size());
-    const std::vector<std::optional<std::size_t>> stored =
-        ReadIntoStore(files, read, store, vocabulary);
+    std::vector<StoredLook> stored = ReadIntoStore(files, read, store, vocabulary);
     const std::vector<PhotoSignature> signatures = Signatures(stored, store, vocabulary);
-    const auto perCamera = PhotosPerCamera(cameras.size(), files, stored, signatures);
+    const auto perCamera = PhotosPerCamera(cameras.size(), files, std::move(stored), signatures);
 
     const int count = static_cast<int>(cameras.size());
     RememberedSounds sounds(readSound, kRememberedSoundBytes);

@@ -11,15 +11,31 @@ namespace {
 // memory is set aside for it.
 constexpr std::uint32_t kMostFeatures = 1 << 20;
 constexpr std::size_t kPointBytes = 2 * sizeof(float);
+// Far more than a file's looks ever number.
+constexpr std::uint32_t kMostLooks = 1 << 16;
+
+template <class Number> void Append(std::string& wire, Number number) {
+    wire.append(reinterpret_cast<const char*>(&number), sizeof number);
+}
+
+// The number at the front of `wire`, taken off it; nothing where too few bytes are left.
+template <class Number> std::optional<Number> TakeNumber(std::string_view& wire) {
+    Number number{};
+    if (wire.size() < sizeof number)
+        return std::nullopt;
+    std::memcpy(&number, wire.data(), sizeof number);
+    wire.remove_prefix(sizeof number);
+    return number;
+}
 
 } // namespace
 
 std::string FeaturesToWire(const PhotoFeatures& features) {
-    const auto count = static_cast<std::uint32_t>(features.Count());
-    std::string wire(reinterpret_cast<const char*>(&count), sizeof count);
+    std::string wire;
+    Append(wire, static_cast<std::uint32_t>(features.Count()));
     for (const FeaturePoint& point : features.points) {
-        wire.append(reinterpret_cast<const char*>(&point.x), sizeof point.x);
-        wire.append(reinterpret_cast<const char*>(&point.y), sizeof point.y);
+        Append(wire, point.x);
+        Append(wire, point.y);
     }
     wire.append(reinterpret_cast<const char*>(features.descriptors.data()),
                 features.descriptors.size());
@@ -27,12 +43,10 @@ std::string FeaturesToWire(const PhotoFeatures& features) {
 }
 
 std::optional<PhotoFeatures> FeaturesFromWire(std::string_view wire) {
-    std::uint32_t count = 0;
-    if (wire.size() < sizeof count) {
+    const std::optional<std::uint32_t> counted = TakeNumber<std::uint32_t>(wire);
+    if (!counted)
         return std::nullopt;
-    }
-    std::memcpy(&count, wire.data(), sizeof count);
-    wire.remove_prefix(sizeof count);
+    const std::uint32_t count = *counted;
     if (count > kMostFeatures ||
         wire.size() != count * (kPointBytes + PhotoFeatures::kDescriptorBytes)) {
         return std::nullopt;
@@ -49,6 +63,40 @@ std::optional<PhotoFeatures> FeaturesFromWire(std::string_view wire) {
     }
     features.descriptors.assign(wire.begin(), wire.end());
     return features;
+}
+
+std::string LooksToWire(const FileLooks& looks) {
+    std::string wire;
+    Append(wire, static_cast<std::uint32_t>(looks.size()));
+    for (const FileLook& look : looks) {
+        const std::string features = FeaturesToWire(look.features);
+        Append(wire, static_cast<std::int64_t>(look.after));
+        Append(wire, static_cast<std::uint32_t>(features.size()));
+        wire += features;
+    }
+    return wire;
+}
+
+std::optional<FileLooks> LooksFromWire(std::string_view wire) {
+    const std::optional<std::uint32_t> count = TakeNumber<std::uint32_t>(wire);
+    if (!count || *count > kMostLooks)
+        return std::nullopt;
+    FileLooks looks;
+    for (std::uint32_t look = 0; look < *count; ++look) {
+        const std::optional<std::int64_t> after = TakeNumber<std::int64_t>(wire);
+        const std::optional<std::uint32_t> length =
+            after ? TakeNumber<std::uint32_t>(wire) : std::nullopt;
+        if (!length || *length > wire.size())
+            return std::nullopt;
+        std::optional<PhotoFeatures> features = FeaturesFromWire(wire.substr(0, *length));
+        if (!features)
+            return std::nullopt;
+        wire.remove_prefix(*length);
+        looks.push_back({static_cast<TimeValue>(*after), std::move(*features)});
+    }
+    if (!wire.empty())
+        return std::nullopt;
+    return looks;
 }
 
 } // namespace stampwright

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "photo_features.h"
+#include "photo_reading.h"
 
 #include <optional>
 #include <string>
@@ -16,5 +17,12 @@ std::string FeaturesToWire(const PhotoFeatures& features);
 // part-way or went astray): a wrong length, too many features, a coordinate that is no
 // number.
 std::optional<PhotoFeatures> FeaturesFromWire(std::string_view wire);
+
+// A file's looks as bytes: their count, then each one's time and the length of its features'
+// bytes, then those bytes.
+std::string LooksToWire(const FileLooks& looks);
+
+// The looks again; nothing for bytes that no LooksToWire wrote.
+std::optional<FileLooks> LooksFromWire(std::string_view wire);
 
 } // namespace stampwright

@@ -1,6 +1,7 @@
 #include "isolated_features.h"
 
 #include "feature_wire.h"
+#include "file_looks.h"
 #include "isolated_call.h"
 #include "jpeg_decoding.h"
 #include "memory_limit.h"
@@ -11,28 +12,29 @@
 namespace stampwright {
 namespace {
 
-// A twelve-megapixel JPEG decodes at reduced size in well under a second here.
-constexpr auto kPatience = std::chrono::seconds(30);
-// Far above the wire size of the most features a photo gives.
+// A twelve-megapixel JPEG decodes at reduced size in well under a second here, and a movie's
+// most frames in some seconds.
+constexpr auto kPatience = std::chrono::seconds(60);
+// Far above the wire size of the most features a photo gives, and of a movie's most frames'.
 constexpr std::size_t kMostWireBytes = std::size_t{16} << 20;
 
 } // namespace
 
 PhotosReader IsolatedPhotosReader(std::size_t atOnce, PreviewReader* previews) {
-    return [atOnce, previews](const std::vector<std::string>& paths, const TakeFeatures& take) {
+    return [atOnce, previews](const std::vector<std::string>& paths, const TakeLooks& take) {
         RunIsolatedEach(
             paths.size(),
             [&paths, previews](std::size_t number) {
                 LimitMemoryGrowth(kPhotoDecodingMemory);
                 // The copies already share the cores: OpenCV's own threads would only crowd them.
                 cv::setNumThreads(1);
-                const std::optional<PhotoFeatures> features =
-                    previews != nullptr ? ReadPhotoOrPreviewFeatures(paths[number], *previews)
-                                        : ReadPhotoFeatures(paths[number]);
-                return features ? FeaturesToWire(*features) : std::string();
+                return LooksToWire(previews != nullptr
+                                       ? ReadFileOrPreviewLooks(paths[number], *previews)
+                                       : ReadFileLooks(paths[number]));
             },
             [&take](std::size_t number, std::optional<std::string> wire) {
-                take(number, wire && !wire->empty() ? FeaturesFromWire(*wire) : std::nullopt);
+                std::optional<FileLooks> looks = wire ? LooksFromWire(*wire) : std::nullopt;
+                take(number, looks ? std::move(*looks) : FileLooks());
             },
             atOnce, kPatience, kMostWireBytes);
     };

@@ -68,6 +68,15 @@ std::optional<PhotoFeatures> FeaturesOfPicture(std::string_view encoded) {
         [&] { return DecodePicture(encoded, PictureColours::Grey, ShowsDetail); });
 }
 
+std::optional<PhotoFeatures> FeaturesOfGrey(int width, int height, const std::uint8_t* pixels) {
+    return FeaturesOfDecoded([&] {
+        // Only read: BoundedSize copies where it shrinks, and features are found, not drawn.
+        return width > 0 && height > 0
+                   ? cv::Mat(height, width, CV_8UC1, const_cast<std::uint8_t*>(pixels))
+                   : cv::Mat();
+    });
+}
+
 std::optional<PhotoFeatures> ReadPhotoFeatures(const std::string& path) {
     return FeaturesOfDecoded(
         [&] { return DecodePhoto(path, PictureColours::Grey, ShowsDetail, nullptr); });

@@ -34,6 +34,10 @@ struct PhotoFeatures {
 // implausible size or damaged beyond decoding.
 std::optional<PhotoFeatures> FeaturesOfPicture(std::string_view encoded);
 
+// The features of a grey picture of `width` x `height` pixels, row after row, at reduced size
+// where it is large; nothing for one of no size.
+std::optional<PhotoFeatures> FeaturesOfGrey(int width, int height, const std::uint8_t* pixels);
+
 // The same for the regular file at `path`; nothing for anything else (a folder, a FIFO that
 // would block, a file too large to be a photo) or a file that cannot be read.
 std::optional<PhotoFeatures> ReadPhotoFeatures(const std::string& path);

@@ -1,79 +1,30 @@
 #include "movie_sound.h"
 
+#include "movie_input.h"
+
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/dict.h>
-#include <libavutil/log.h>
 #include <libswresample/swresample.h>
 }
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace stampwright {
 namespace {
 
-// The demuxers of the movie formats the program reads. Naming them keeps a hostile file from
-// reaching a playlist or image-sequence demuxer, which would open other files.
-constexpr const char* kMovieFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpegts,dv";
 // More channels than this is no camera's sound but a damaged header.
 constexpr int kMostChannels = 64;
 
-struct FormatCloser {
-    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
-};
-struct CodecFreer {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
 struct ResamplerFreer {
     void operator()(SwrContext* resampler) const { swr_free(&resampler); }
 };
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-using Format = std::unique_ptr<AVFormatContext, FormatCloser>;
-using Codec = std::unique_ptr<AVCodecContext, CodecFreer>;
 using Resampler = std::unique_ptr<SwrContext, ResamplerFreer>;
 
-// The file opened as one of the known movie formats, read from the file system only.
-Format OpenMovie(const std::string& path) {
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "format_whitelist", kMovieFormats, 0);
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVFormatContext* format = nullptr;
-    // "file:" keeps a name such as "http:x.mov" a file name.
-    const int opened = avformat_open_input(&format, ("file:" + path).c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0)
-        return nullptr;
-    Format movie(format);
-    if (avformat_find_stream_info(movie.get(), nullptr) < 0)
-        return nullptr;
-    return movie;
-}
-
-int FirstSoundStream(const AVFormatContext& movie) {
-    for (unsigned index = 0; index < movie.nb_streams; ++index) {
-        if (movie.streams[index]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
-            return static_cast<int>(index);
-    }
-    return -1;
-}
-
-Codec OpenDecoder(const AVStream& stream) {
-    const AVCodec* decoder = avcodec_find_decoder(stream.codecpar->codec_id);
-    if (decoder == nullptr)
-        return nullptr;
-    Codec codec(avcodec_alloc_context3(decoder));
-    if (!codec || avcodec_parameters_to_context(codec.get(), stream.codecpar) < 0 ||
-        avcodec_open2(codec.get(), decoder, nullptr) < 0)
+Codec OpenSoundDecoder(const AVStream& stream) {
+    Codec codec = OpenDecoder(stream);
+    if (!codec)
         return nullptr;
     const int channels = codec->ch_layout.nb_channels;
     if (codec->sample_rate <= 0 || channels <= 0 || channels > kMostChannels)
@@ -98,13 +49,6 @@ Resampler OpenResampler(const AVCodecContext& codec) {
     if (made < 0 || swr_init(resampler.get()) < 0)
         return nullptr;
     return resampler;
-}
-
-// Seconds for a time stamp in `unit`s; nothing for none.
-std::optional<double> Seconds(std::int64_t stamp, AVRational unit) {
-    if (stamp == AV_NOPTS_VALUE || unit.den == 0)
-        return std::nullopt;
-    return static_cast<double>(stamp) * av_q2d(unit);
 }
 
 // Decodes one movie's sound into its trace.
@@ -163,7 +107,7 @@ private:
 
     AVCodecContext& m_codec;
     SwrContext& m_resampler;
-    std::unique_ptr<AVFrame, FrameFreer> m_frame;
+    Frame m_frame;
     std::vector<float> m_mono;
     AVRational m_timeBase;
     std::optional<double> m_firstFrame;
@@ -173,15 +117,13 @@ private:
 } // namespace
 
 std::optional<SoundTrace> ReadMovieSound(const std::string& path) {
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     const Format movie = OpenMovie(path);
-    const int stream = movie ? FirstSoundStream(*movie) : -1;
+    const int stream = movie ? FirstStream(*movie, AVMEDIA_TYPE_AUDIO) : -1;
     if (stream < 0)
         return std::nullopt;
-    const Codec codec = OpenDecoder(*movie->streams[stream]);
+    const Codec codec = OpenSoundDecoder(*movie->streams[stream]);
     const Resampler resampler = codec ? OpenResampler(*codec) : nullptr;
-    const std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    const Packet packet(av_packet_alloc());
     if (!resampler || !packet)
         return std::nullopt;
     SoundDecoder decoder(*codec, *resampler, movie->streams[stream]->time_base);
@@ -196,7 +138,7 @@ std::optional<SoundTrace> ReadMovieSound(const std::string& path) {
     }
     if (decoding)
         decoder.Feed(nullptr);
-    SoundTrace trace = decoder.Finish(Seconds(movie->start_time, {1, AV_TIME_BASE}));
+    SoundTrace trace = decoder.Finish(MovieStart(*movie));
     if (trace.changes.empty())
         return std::nullopt;
     return trace;

@@ -2,6 +2,7 @@
 #include "file_fixture.h"
 #include "isolated_features.h"
 #include "made_event.h"
+#include "made_film.h"
 #include "made_formats.h"
 #include "made_sound.h"
 #include "preview_images.h"
@@ -145,9 +146,9 @@ TEST(ClockMatching, AnswersDoNotDependOnTheOrderPhotosAreRead) {
         MakeCamera(folder, "Cam3", Reset(), Moments(1, 5)),
     };
     const PhotosReader backwards = [](const std::vector<std::string>& paths,
-                                      const TakeFeatures& take) {
+                                      const TakeLooks& take) {
         for (std::size_t number = paths.size(); number-- > 0;) {
-            take(number, ReadPhotoFeatures(paths[number]));
+            take(number, ReadFileLooks(paths[number]));
         }
     };
     const std::vector<ClockAnswer> inOrder = MatchClocks(cameras);
@@ -230,6 +231,20 @@ TEST(ClockMatching, RawAndHeicCamerasGetTheirShifts) {
     EmbeddedPreviewReader previews;
     ExpectAnswers(MatchClocks(cameras, IsolatedPhotosReader(2, &previews)),
                   {{-137, 8, ""}, {273605, 6, ""}});
+}
+
+// A camera that only filmed, and whose movies hold no sound another camera heard, is matched
+// by sight: each frame counts as a photo at its movie's start plus the frame's time, so the
+// moment in the middle of each movie gives the true shift. Read in the isolated workers, as
+// the command line reads them, and beside a photographing camera.
+TEST(ClockMatching, CameraThatOnlyFilmedIsMatchedByItsFrames) {
+    const TempDir folder;
+    const std::vector<CameraFiles> cameras = {
+        MakeCamera(folder, "Cam1", Reference(), Joined(Moments(0, 7), Moments(20, 21))),
+        testing::MakeFilmingCamera(folder, "Film", Fast(), Moments(0, 5)),
+        MakeCamera(folder, "Cam3", Reset(), Joined(Moments(2, 7), Moments(40, 41))),
+    };
+    ExpectAnswers(MatchClocks(cameras, IsolatedPhotosReader(2)), {{-137, 6, ""}, {273605, 6, ""}});
 }
 
 // A camera that saves each shot twice, raw and as a JPEG, has its JPEGs read and not their

@@ -20,6 +20,15 @@ TEST(FeatureWire, RoundTrips) {
     EXPECT_EQ(FeaturesFromWire(FeaturesToWire(PhotoFeatures{})), PhotoFeatures{});
 }
 
+// A photo's one look, a movie's several and a file's none come back as they were sent.
+TEST(FeatureWire, LooksRoundTrip) {
+    const PhotoFeatures features = RealFeatures();
+    const std::vector<FileLooks> rows = {
+        {}, {{0, features}}, {{0, features}, {1, PhotoFeatures{}}, {-5, features}}};
+    for (const FileLooks& looks : rows)
+        EXPECT_EQ(LooksFromWire(LooksToWire(looks)), looks) << looks.size() << " looks";
+}
+
 // Whatever a worker gone astray writes is refused, never trusted.
 TEST(FeatureWire, RefusesWhatNoWriterWrote) {
     const std::string wire = FeaturesToWire(RealFeatures());
@@ -44,6 +53,29 @@ TEST(FeatureWire, RefusesWhatNoWriterWrote) {
     for (const Row& row : rows) {
         EXPECT_FALSE(FeaturesFromWire(row.bytes)) << row.what;
     }
+}
+
+TEST(FeatureWire, RefusesLooksNoWriterWrote) {
+    const std::string wire = LooksToWire({{0, RealFeatures()}, {2, RealFeatures()}});
+    std::string longer = wire;
+    const std::uint32_t huge = std::numeric_limits<std::uint32_t>::max();
+    std::memcpy(longer.data() + 4 + 8, &huge, sizeof huge); // the first look's length
+    std::string moreLooks = wire;
+    const std::uint32_t three = 3;
+    std::memcpy(moreLooks.data(), &three, sizeof three);
+    struct Row {
+        const char* what;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {"nothing", ""},
+        {"cut inside a look", wire.substr(0, wire.size() - 1)},
+        {"a byte too many", wire + "x"},
+        {"a look longer than the bytes", longer},
+        {"more looks than sent", moreLooks},
+    };
+    for (const Row& row : rows)
+        EXPECT_FALSE(LooksFromWire(row.bytes)) << row.what;
 }
 
 } // namespace

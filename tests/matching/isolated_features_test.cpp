@@ -1,4 +1,5 @@
 #include "file_fixture.h"
+#include "file_looks.h"
 #include "isolated_features.h"
 #include "made_event.h"
 
@@ -38,16 +39,15 @@ TEST(IsolatedFeatures, SameAsReadingHereAndNothingForWhatIsNoPhoto) {
     paths.push_back(folder / "missing.jpg");
     paths.push_back(folder.Path().string());
     for (const std::size_t atOnce : {1u, 3u}) {
-        std::map<std::size_t, std::optional<PhotoFeatures>> read;
-        IsolatedPhotosReader(atOnce)(paths,
-                                     [&read](std::size_t number, std::optional<PhotoFeatures> got) {
-                                         EXPECT_TRUE(read.emplace(number, std::move(got)).second);
-                                     });
+        std::map<std::size_t, FileLooks> read;
+        IsolatedPhotosReader(atOnce)(paths, [&read](std::size_t number, FileLooks got) {
+            EXPECT_TRUE(read.emplace(number, std::move(got)).second);
+        });
         ASSERT_EQ(read.size(), paths.size()) << atOnce << " at once";
         for (std::size_t number = 0; number < paths.size(); ++number) {
-            EXPECT_EQ(read[number], ReadPhotoFeatures(paths[number])) << paths[number];
+            EXPECT_EQ(read[number], ReadFileLooks(paths[number])) << paths[number];
             const bool isPhoto = number < std::size(files) && files[number].photo;
-            EXPECT_EQ(read[number].has_value() && read[number]->Count() > 0, isPhoto)
+            EXPECT_EQ(read[number].size() == 1 && read[number][0].features.Count() > 0, isPhoto)
                 << paths[number];
         }
     }

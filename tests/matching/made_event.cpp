@@ -57,7 +57,7 @@ cv::Mat DrawScene(int seed) {
     return scene;
 }
 
-std::string Photograph(const cv::Mat& scene, const CameraLook& look, int noiseSeed) {
+cv::Mat CameraView(const cv::Mat& scene, const CameraLook& look, int noiseSeed) {
     const cv::Rect crop(static_cast<int>(look.crop.x * scene.cols),
                         static_cast<int>(look.crop.y * scene.rows),
                         static_cast<int>(look.crop.width * scene.cols),
@@ -75,8 +75,13 @@ std::string Photograph(const cv::Mat& scene, const CameraLook& look, int noiseSe
         noisy += noise;
         noisy.convertTo(picture, CV_8UC3);
     }
+    return picture;
+}
+
+std::string Photograph(const cv::Mat& scene, const CameraLook& look, int noiseSeed) {
     std::vector<unsigned char> jpeg;
-    cv::imencode(".jpg", picture, jpeg, {cv::IMWRITE_JPEG_QUALITY, look.quality});
+    cv::imencode(".jpg", CameraView(scene, look, noiseSeed), jpeg,
+                 {cv::IMWRITE_JPEG_QUALITY, look.quality});
     return {jpeg.begin(), jpeg.end()};
 }
 

@@ -48,6 +48,9 @@ CameraLook Fast();
 // Tighter crop, larger, darker, noisier still, and reset to a date 3 days 4 h 5 s before.
 CameraLook Reset();
 
+// The picture the camera takes of a scene, before it is compressed.
+cv::Mat CameraView(const cv::Mat& scene, const CameraLook& look, int noiseSeed);
+
 // The JPEG the camera makes of a scene.
 std::string Photograph(const cv::Mat& scene, const CameraLook& look, int noiseSeed);
 

@@ -53,10 +53,10 @@ public:
 std::vector<std::optional<PhotoFeatures>> ReadIsolated(const std::vector<std::string>& paths,
                                                        PreviewReader& previews) {
     std::vector<std::optional<PhotoFeatures>> read(paths.size());
-    IsolatedPhotosReader(2, &previews)(
-        paths, [&read](std::size_t number, std::optional<PhotoFeatures> features) {
-            read.at(number) = std::move(features);
-        });
+    IsolatedPhotosReader(2, &previews)(paths, [&read](std::size_t number, FileLooks looks) {
+        if (!looks.empty())
+            read.at(number) = std::move(looks.front().features);
+    });
     return read;
 }
 

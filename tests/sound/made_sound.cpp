@@ -33,13 +33,13 @@ void Check(int result, const char* what) {
         throw std::runtime_error(std::string("cannot make the movie: ") + what);
 }
 
-AVStream* AddPicture(AVFormatContext& movie) {
+AVStream* AddPicture(AVFormatContext& movie, int width = kPictureSide, int height = kPictureSide) {
     AVStream* stream = avformat_new_stream(&movie, nullptr);
     stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
     stream->codecpar->codec_id = AV_CODEC_ID_RAWVIDEO;
     stream->codecpar->format = AV_PIX_FMT_RGB24;
-    stream->codecpar->width = kPictureSide;
-    stream->codecpar->height = kPictureSide;
+    stream->codecpar->width = width;
+    stream->codecpar->height = height;
     stream->codecpar->codec_tag = 0;
     stream->time_base = {1, 1};
     return stream;
@@ -151,20 +151,41 @@ SoundTrace TraceOf(const std::vector<float>& samples) {
     return builder.Take();
 }
 
-void WriteMovie(const std::string& path, const std::vector<float>& sound, int rate, TimeValue start,
-                double soundStart) {
+namespace {
+
+// A container for `path`, by its extension; nothing written yet.
+AVFormatContext* NewMovie(const std::string& path) {
     AVFormatContext* movie = nullptr;
     Check(avformat_alloc_output_context2(&movie, nullptr, nullptr, path.c_str()), "container");
+    return movie;
+}
+
+// Opens the file and writes the header, with `start` as the recorded start.
+void StartMovie(AVFormatContext& movie, const std::string& path, TimeValue start) {
+    const auto when = static_cast<std::time_t>(start);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S.000000Z", std::gmtime(&when));
+    av_dict_set(&movie.metadata, "creation_time", stamp, 0);
+    Check(avio_open(&movie.pb, path.c_str(), AVIO_FLAG_WRITE), "open");
+    Check(avformat_write_header(&movie, nullptr), "header");
+}
+
+void EndMovie(AVFormatContext* movie) {
+    Check(av_write_trailer(movie), "trailer");
+    avio_closep(&movie->pb);
+    avformat_free_context(movie);
+}
+
+} // namespace
+
+void WriteMovie(const std::string& path, const std::vector<float>& sound, int rate, TimeValue start,
+                double soundStart) {
+    AVFormatContext* movie = NewMovie(path);
     // Matroska takes no raw pictures; its movies are sound alone.
     const bool matroska = std::string(movie->oformat->name).find("matroska") != std::string::npos;
     const AVStream* picture = matroska ? nullptr : AddPicture(*movie);
     const AVStream* track = sound.empty() ? nullptr : AddSound(*movie, rate);
-    const auto when = static_cast<std::time_t>(start);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S.000000Z", std::gmtime(&when));
-    av_dict_set(&movie->metadata, "creation_time", stamp, 0);
-    Check(avio_open(&movie->pb, path.c_str(), AVIO_FLAG_WRITE), "open");
-    Check(avformat_write_header(movie, nullptr), "header");
+    StartMovie(*movie, path, start);
     const auto seconds = std::max<std::int64_t>(1, static_cast<std::int64_t>(sound.size()) / rate);
     const std::string still(std::size_t{kPictureSide} * kPictureSide * 3, '\x80');
     for (std::int64_t second = 0; picture != nullptr && second < seconds; ++second)
@@ -173,9 +194,19 @@ void WriteMovie(const std::string& path, const std::vector<float>& sound, int ra
         WritePacket(*movie, *track, SoundBytes(sound, from),
                     static_cast<std::int64_t>(from + Samples(soundStart, rate)), kSamplesInPacket,
                     {1, rate});
-    Check(av_write_trailer(movie), "trailer");
-    avio_closep(&movie->pb);
-    avformat_free_context(movie);
+    EndMovie(movie);
+}
+
+void WriteFilm(const std::string& path, const std::vector<std::string>& pictures, int width,
+               int height, TimeValue start) {
+    AVFormatContext* movie = NewMovie(path);
+    const AVStream* picture = AddPicture(*movie, width, height);
+    StartMovie(*movie, path, start);
+    for (std::size_t second = 0; second < pictures.size(); ++second)
+        WritePacket(*movie, *picture, pictures[second], static_cast<std::int64_t>(second), 1,
+                    {1, 1});
+    EndMovie(movie);
+    SetModified(path, start);
 }
 
 void MakeEventMovie(const std::string& path, const MovieShot& shot) {

@@ -36,6 +36,12 @@ SoundTrace TraceOf(const std::vector<float>& samples);
 void WriteMovie(const std::string& path, const std::vector<float>& sound, int rate, TimeValue start,
                 double soundStart = 0);
 
+// Writes a silent movie of `pictures`, one a second, each `width` x `height` pixels of red,
+// green and blue bytes row after row, as raw pictures (.mov); its recorded start and its
+// modification time `start`.
+void WriteFilm(const std::string& path, const std::vector<std::string>& pictures, int width,
+               int height, TimeValue start);
+
 // A movie a camera made at an event: `seconds` of the event's sound from `from` seconds into
 // it, at `gain`, with a little hiss of its own, started at `start` by the camera's clock.
 struct MovieShot {
