@@ -2,8 +2,9 @@
 // the frames of a video (each frame is a moment of the event, a few seconds apart), each with its
 // own crop, perspective, colour, noise, resolution, JPEG quality and clock error. Two cameras also
 // photograph a static backdrop at many times (a trap: it matches at every time), and the last
-// camera photographs another video altogether (it shares nothing). Movies are planned, not made:
-// the plan goes to standard output for bench/match_event.sh to cut with ffmpeg.
+// camera photographs another video altogether (it shares nothing); with all five, a sixth camera
+// only films. Movies are planned, not made: the plan goes to standard output for
+// bench/make_match_event.sh to cut with ffmpeg.
 //
 // Usage: bench_make_match_event FRAMES_DIR OTHER_FRAMES_DIR BACKDROP OUT_DIR CAMERAS PHOTOS
 //        MEGAPIXELS SECONDS_PER_FRAME MOVIES SEED
@@ -135,6 +136,23 @@ void Save(const cv::Mat& picture, const fs::path& path, int quality, long long c
     }
 }
 
+// A camera that only films, with no sound another camera hears: its movies show stretches of
+// the event's frames, one a second, so that only their pictures can match it. Planned like
+// the other movies: the first frame, the camera's clock at it, the number of frames.
+void PlanFilms(std::size_t frames, int secondsPerFrame, int movies, cv::RNG& random,
+               std::ofstream& truth) {
+    constexpr long long kFilmClockError = -95; // 1 min 35 s slow
+    constexpr int kFilmFrames = 20;
+    truth << "Film\t" << -kFilmClockError << '\n';
+    for (int movie = 0; movie < movies && static_cast<int>(frames) > kFilmFrames; ++movie) {
+        const int first = random.uniform(0, static_cast<int>(frames) - kFilmFrames);
+        std::printf("Film\tMOV_%02d.mp4\t%d\t%lld\t%d\tfilm\n", movie + 1, first,
+                    kEventStart + static_cast<long long>(first) * secondsPerFrame +
+                        kFilmClockError,
+                    kFilmFrames);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -201,5 +219,7 @@ int main(int argc, char** argv) {
             }
         }
     }
+    if (cameras == static_cast<int>(std::size(kCameras)))
+        PlanFilms(frames.size(), secondsPerFrame, movies, random, truth);
     return 0;
 }

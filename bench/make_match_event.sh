@@ -3,7 +3,8 @@
 # bench_make_match_event from the frames of VIDEO (a video Debian ships), the backdrop trap from
 # one frame of BACKDROP_VIDEO, the camera elsewhere from OTHER_VIDEO, and movies cut with ffmpeg
 # whose sound is the event's own sound (at the camera's level, with its own noise) or, for the
-# camera elsewhere, another sound. Each movie's header time is its camera's clock at its start.
+# camera elsewhere, another sound; with all five cameras, a sixth that only films (silent movies
+# of stretches of VIDEO's frames). Each movie's header time is its camera's clock at its start.
 # Usage: bench/make_match_event.sh BUILD VIDEO OTHER_VIDEO BACKDROP_VIDEO OUT CAMERAS PHOTOS \
 #        MEGAPIXELS SECONDS_PER_FRAME MOVIES SEED
 set -euo pipefail
@@ -32,11 +33,27 @@ crowd() {
 crowd $((seed + 1)) $((seed + 2)) "$out/sound/event.wav"
 crowd $((seed + 3)) $((seed + 4)) "$out/sound/other.wav"
 
+# A film-only camera's movie: FIRST_FRAME's stretch of COUNT frames, one a second, framed,
+# coloured and noisy in its own way, a key frame each second, no sound.
+film() {
+    local first=$1 count=$2 stamp=$3 path=$4
+    mkdir -p "$(dirname "$path")"
+    ffmpeg -nostdin -loglevel error -framerate "1/$secondsPerFrame" -start_number $((first + 1)) \
+        -i "$out/frames/%04d.png" -frames:v "$count" \
+        -vf "crop=iw*0.8:ih*0.85:iw*0.15:ih*0.05,scale=960:-2,eq=gamma=1.1:saturation=0.8,noise=alls=5:allf=t" \
+        -r 5 -c:v libx264 -preset ultrafast -g 5 -pix_fmt yuv420p \
+        -metadata creation_time="$stamp" "$path"
+}
+
 n=0
 while IFS=$'\t' read -r camera name start clock level sound; do
     n=$((n + 1))
-    duration=$((10 + n % 20))
     stamp=$(date -u -d "@$clock" +%Y-%m-%dT%H:%M:%SZ)
+    if [ "$sound" = film ]; then
+        film "$start" "$level" "$stamp" "$out/$camera/$name"
+        continue
+    fi
+    duration=$((10 + n % 20))
     ffmpeg -nostdin -loglevel error -f lavfi -i "color=c=gray:s=320x240:r=5:d=$duration" \
         -ss "$start" -t "$duration" -i "$out/sound/$sound.wav" \
         -f lavfi -i "anoisesrc=color=white:seed=$((seed + 100 + n)):amplitude=0.05:duration=$duration:sample_rate=16000" \

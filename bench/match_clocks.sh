@@ -90,18 +90,19 @@ clock error (2 min 17 s fast; 3 d 4 h 5 s slow; 400 d 2 h 7 s fast), half of eac
 shots at moments others may catch too; the first two cameras also shoot a static backdrop (a
 street from another video) at many times, the trap; the fifth camera shot another video
 altogether and must be unknown. Movies carry the event's sound at each camera's level with its
-own noise. Times are the files' own (photos' modification times, movies' header times).
+own noise; a sixth camera, Film (1 min 35 s slow), only filmed: silent movies of stretches of
+the video's frames, one a second, so that only their pictures can place it. Times are the files' own (photos' modification times, movies' header times).
 EOF
 
 # Accuracy: the event the matching was tuned on, and one it never saw.
 quietly bash bench/make_match_event.sh "$build" "$trailer" "$cockatoo" "$street" \
     "$work/event-a" 5 80 3 1 4 7
-run "$work/event-a" Cam1 Cam2 Cam3 Cam4 Cam5
-accuracy "Event A: an animated film's trailer (Megamind.avi of opencv-doc), 5 cameras x 80 photos of 3 MP, 16 movies" "$work/event-a"
+run "$work/event-a" Cam1 Cam2 Cam3 Cam4 Cam5 Film
+accuracy "Event A: an animated film's trailer (Megamind.avi of opencv-doc), 5 cameras x 80 photos of 3 MP, 16 movies, 4 silent films" "$work/event-a"
 quietly bash bench/make_match_event.sh "$build" "$cockatoo" "$trailer" "$street" \
     "$work/event-b" 5 80 3 1 4 11
-run "$work/event-b" Cam1 Cam2 Cam3 Cam4 Cam5
-accuracy "Event B, never tuned on: a cockatoo filmed by a hand-held camera (cockatoo.mp4 of python3-imageio), the film elsewhere, 5 cameras x 80 photos of 3 MP, 16 movies" "$work/event-b"
+run "$work/event-b" Cam1 Cam2 Cam3 Cam4 Cam5 Film
+accuracy "Event B, never tuned on: a cockatoo filmed by a hand-held camera (cockatoo.mp4 of python3-imageio), the film elsewhere, 5 cameras x 80 photos of 3 MP, 16 movies, 4 silent films" "$work/event-b"
 
 # Speed: three cameras of 12 MP JPEGs and their movies, at growing sizes.
 results=bench/RESULTS.md
