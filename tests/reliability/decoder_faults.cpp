@@ -3,6 +3,7 @@
 #include "census.h"
 #include "file_fixture.h"
 #include "made_event.h"
+#include "made_sound.h"
 #include "report_support.h"
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace stampwright::reliability {
 namespace {
@@ -57,6 +59,14 @@ std::string HeicOfLies() {
         std::string("\x00\x00\x00\x18", 4) + "ftypheic" + std::string(4, '\0') + "mif1heic";
     heic += std::string("\x7F\xFF\xFF\xF0", 4) + "meta" + std::string(64, '\x01');
     return heic;
+}
+
+// A movie whose every picture is a JPEG that claims 65,500 x 65,500 pixels.
+std::string FilmOfGiants() {
+    const testing::TempDir folder;
+    testing::WriteFilm(folder / "film.mov", std::vector<std::string>(5, ClaimedGiantJpeg()), 640,
+                       480, 0, testing::FilmPictures::Jpeg);
+    return testing::ReadFile(folder / "film.mov");
 }
 
 struct HostileFile {
@@ -105,6 +115,7 @@ void ReportDecoderFaults() {
         {"raw photo whose preview is noise", "DSC_0002.DNG",
          [] { return RawWithPreview(std::string(8192, '\x5A')); }},
         {"JPEG photo that claims 65,500 x 65,500 pixels", "DSC_0003.JPG", ClaimedGiantJpeg},
+        {"movie whose pictures claim 65,500 x 65,500 pixels", "MVI_0004.MOV", FilmOfGiants},
     };
     for (const HostileFile& file : files)
         HostileAmongMatchedPhotos(file);

@@ -33,11 +33,13 @@ void Check(int result, const char* what) {
         throw std::runtime_error(std::string("cannot make the movie: ") + what);
 }
 
-AVStream* AddPicture(AVFormatContext& movie, int width = kPictureSide, int height = kPictureSide) {
+AVStream* AddPicture(AVFormatContext& movie, int width = kPictureSide, int height = kPictureSide,
+                     FilmPictures given = FilmPictures::Raw) {
     AVStream* stream = avformat_new_stream(&movie, nullptr);
+    const bool jpeg = given == FilmPictures::Jpeg;
     stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
-    stream->codecpar->codec_id = AV_CODEC_ID_RAWVIDEO;
-    stream->codecpar->format = AV_PIX_FMT_RGB24;
+    stream->codecpar->codec_id = jpeg ? AV_CODEC_ID_MJPEG : AV_CODEC_ID_RAWVIDEO;
+    stream->codecpar->format = jpeg ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_RGB24;
     stream->codecpar->width = width;
     stream->codecpar->height = height;
     stream->codecpar->codec_tag = 0;
@@ -198,9 +200,9 @@ void WriteMovie(const std::string& path, const std::vector<float>& sound, int ra
 }
 
 void WriteFilm(const std::string& path, const std::vector<std::string>& pictures, int width,
-               int height, TimeValue start) {
+               int height, TimeValue start, FilmPictures given) {
     AVFormatContext* movie = NewMovie(path);
-    const AVStream* picture = AddPicture(*movie, width, height);
+    const AVStream* picture = AddPicture(*movie, width, height, given);
     StartMovie(*movie, path, start);
     for (std::size_t second = 0; second < pictures.size(); ++second)
         WritePacket(*movie, *picture, pictures[second], static_cast<std::int64_t>(second), 1,

@@ -36,11 +36,14 @@ SoundTrace TraceOf(const std::vector<float>& samples);
 void WriteMovie(const std::string& path, const std::vector<float>& sound, int rate, TimeValue start,
                 double soundStart = 0);
 
-// Writes a silent movie of `pictures`, one a second, each `width` x `height` pixels of red,
-// green and blue bytes row after row, as raw pictures (.mov); its recorded start and its
+// How a film's pictures are given: `width` x `height` pixels of red, green and blue bytes row
+// after row, stored raw; or JPEGs, stored as they are (whatever size they claim).
+enum class FilmPictures { Raw, Jpeg };
+
+// Writes a silent movie of `pictures`, one a second (.mov); its recorded start and its
 // modification time `start`.
 void WriteFilm(const std::string& path, const std::vector<std::string>& pictures, int width,
-               int height, TimeValue start);
+               int height, TimeValue start, FilmPictures given = FilmPictures::Raw);
 
 // A movie a camera made at an event: `seconds` of the event's sound from `from` seconds into
 // it, at `gain`, with a little hiss of its own, started at `start` by the camera's clock.
