@@ -12,6 +12,8 @@
 // with PHOTOS photos and, but for Cam4, MOVIES movies.
 // Writes OUT_DIR/<camera>/*.jpg (modification time = the camera's clock, UTC) and
 // OUT_DIR/truth.tsv (camera, shift that puts it on the first camera's clock or "unknown").
+#include "made_raw.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -45,11 +48,12 @@ struct Camera {
     int quality;
     bool sharesTheEvent;
     bool shootsTheBackdrop;
+    const char* extension = ".jpg"; // how it stores its photos: JPEG, raw (".NEF") or ".heic"
 };
 
 const Camera kCameras[] = {
     {"Cam1", 0, 4.0 / 3, 0.85, 0.02, {1.0, 1.0, 1.0}, 1.0, 2, 92, true, true},
-    {"Cam2", 137, 3.0 / 2, 0.75, 0.05, {0.9, 1.0, 1.15}, 0.85, 6, 80, true, true},
+    {"Cam2", 137, 3.0 / 2, 0.75, 0.05, {0.9, 1.0, 1.15}, 0.85, 6, 80, true, true, ".NEF"},
     {"Cam3",
      -(3 * 86400 + 4 * 3600 + 5),
      16.0 / 9,
@@ -60,7 +64,8 @@ const Camera kCameras[] = {
      4,
      70,
      true,
-     false},
+     false,
+     ".heic"},
     {"Cam4",
      400LL * 86400 + 2 * 3600 + 7,
      4.0 / 3,
@@ -127,8 +132,30 @@ cv::Mat Photograph(const cv::Mat& frame, const Camera& camera, double megapixels
     return picture;
 }
 
+// The JPEG kept as it is, wrapped as the preview of a raw photo, or encoded again as HEIC by
+// Debian's heif-enc.
+void Store(const fs::path& jpeg, const fs::path& path) {
+    if (path.extension() == ".NEF") {
+        std::ifstream in(jpeg, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::ofstream(path, std::ios::binary) << stampwright::testing::RawPhoto(bytes);
+    } else if (path.extension() == ".heic") {
+        const std::string command = "heif-enc -q 90 -p preset=ultrafast -o '" + path.string() +
+                                    "' '" + jpeg.string() + "' >/dev/null";
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "bench_make_match_event: %s failed\n", command.c_str());
+            std::exit(1);
+        }
+    } else {
+        return;
+    }
+    fs::remove(jpeg);
+}
+
 void Save(const cv::Mat& picture, const fs::path& path, int quality, long long cameraTime) {
-    cv::imwrite(path.string(), picture, {cv::IMWRITE_JPEG_QUALITY, quality});
+    const fs::path jpeg = fs::path(path).replace_extension(".jpg");
+    cv::imwrite(jpeg.string(), picture, {cv::IMWRITE_JPEG_QUALITY, quality});
+    Store(jpeg, path);
     const timespec times[2] = {{cameraTime, 0}, {cameraTime, 0}};
     if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
         std::perror(path.c_str());
@@ -144,11 +171,10 @@ void PlanFilms(std::size_t frames, int secondsPerFrame, int movies, cv::RNG& ran
     constexpr long long kFilmClockError = -95; // 1 min 35 s slow
     constexpr int kFilmFrames = 20;
     truth << "Film\t" << -kFilmClockError << '\n';
-    for (int movie = 0; movie < movies && static_cast<int>(frames) > kFilmFrames; ++movie) {
+    for (int movie = 0; movie<movies&& static_cast<int>(frames)> kFilmFrames; ++movie) {
         const int first = random.uniform(0, static_cast<int>(frames) - kFilmFrames);
         std::printf("Film\tMOV_%02d.mp4\t%d\t%lld\t%d\tfilm\n", movie + 1, first,
-                    kEventStart + static_cast<long long>(first) * secondsPerFrame +
-                        kFilmClockError,
+                    kEventStart + static_cast<long long>(first) * secondsPerFrame + kFilmClockError,
                     kFilmFrames);
     }
 }
@@ -203,7 +229,7 @@ int main(int argc, char** argv) {
                     secondsPerFrame;
             const cv::Mat& scene = ofBackdrop ? backdrop : source[static_cast<std::size_t>(frame)];
             char name[32];
-            std::snprintf(name, sizeof name, "IMG_%04d.jpg", shot + 1);
+            std::snprintf(name, sizeof name, "IMG_%04d%s", shot + 1, camera.extension);
             Save(Photograph(scene, camera, megapixels, random), out / camera.name / name,
                  camera.quality, trueTime + camera.clockError);
         }

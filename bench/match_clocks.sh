@@ -89,7 +89,9 @@ with their own crop, perspective, colour balance, gamma, noise, resolution, JPEG
 clock error (2 min 17 s fast; 3 d 4 h 5 s slow; 400 d 2 h 7 s fast), half of each camera's
 shots at moments others may catch too; the first two cameras also shoot a static backdrop (a
 street from another video) at many times, the trap; the fifth camera shot another video
-altogether and must be unknown. Movies carry the event's sound at each camera's level with its
+altogether and must be unknown. Cam2 shoots raw photos (each a NEF-like TIFF whose only
+picture of the scene is the JPEG it embeds as its preview), Cam3 HEIC photos (encoded by
+heif-enc). Movies carry the event's sound at each camera's level with its
 own noise; a sixth camera, Film (1 min 35 s slow), only filmed: silent movies of stretches of
 the video's frames, one a second, so that only their pictures can place it. Times are the files' own (photos' modification times, movies' header times).
 EOF
@@ -113,7 +115,7 @@ if [ "${speedSizes[*]}" = 0 ]; then
 else
     {
         echo
-        echo "### Speed: 3 cameras of 12 MP JPEGs and 7 movies each"
+        echo "### Speed: 3 cameras of 12 MP photos (JPEG, raw, HEIC) and 7 movies each"
         echo
         echo "| photos | movies | seconds | ms per photo | peak MB | answers |"
         echo "|---:|---:|---:|---:|---:|---|"
@@ -126,7 +128,8 @@ for n in "${speedSizes[@]}"; do
         "$event" 3 "$n" 12 1 7 5
     run "$event" Cam1 Cam2 Cam3
     read -r secs kb <"$event/cost"
-    photos=$(find "$event" -name '*.jpg' -not -path '*/evidence/*' | wc -l)
+    photos=$(find "$event" \( -name '*.jpg' -o -name '*.NEF' -o -name '*.heic' \) \
+        -not -path '*/evidence/*' | wc -l)
     movies=$(find "$event" -name '*.mp4' | wc -l)
     echo "| $photos | $movies | $secs | $(echo "$secs * 1000 / $photos" | bc) | $((kb / 1024)) | $(tr '\n' ' ' <"$event/answers" | sed 's/|/\\|/g') |" >>"$section"
     rm -rf "$event"

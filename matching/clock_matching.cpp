@@ -3,7 +3,6 @@
 #include "camera_loops.h"
 #include "clock_votes.h"
 #include "jpeg_twins.h"
-#include "movie_names.h"
 #include "on_every_core.h"
 #include "photo_moments.h"
 #include "remembered_sounds.h"
@@ -51,6 +50,7 @@ AllFiles Listed(const std::vector<CameraFiles>& cameras) {
 struct StoredLook {
     std::size_t file = 0;
     TimeValue time = 0;
+    TimeValue into = 0;       // for a movie's frame: seconds after the movie's start
     std::size_t features = 0; // its number in the store
 };
 
@@ -78,7 +78,8 @@ std::vector<StoredLook> ReadIntoStore(const AllFiles& files, const PhotosReader&
         // A movie's frames are much alike: one of them is its file's share of the vocabulary.
         vocabulary.Sample(file, looks[looks.size() / 2].features);
         for (const FileLook& look : looks)
-            stored.push_back({file, files.times[file] + look.after, store.Add(look.features)});
+            stored.push_back(
+                {file, files.times[file] + look.after, look.after, store.Add(look.features)});
     });
     vocabulary.Learn();
     return stored;
@@ -111,24 +112,20 @@ PhotosPerCamera(std::size_t cameras, const AllFiles& files, std::vector<StoredLo
     for (const std::size_t index : order) {
         const StoredLook& look = stored[index];
         perCamera[files.cameras[look.file]].push_back(
-            {look.time, look.features, &signatures[index], files.paths[look.file]});
+            {look.time, look.features, &signatures[index], files.paths[look.file], look.into});
     }
     return perCamera;
-}
-
-bool IsPhoto(const std::string& path) {
-    return !path.empty() && !HasMovieExtension(path);
 }
 
 // A person confirms an answer by seeing the camera's photo beside the reference camera's: a
 // loop's moments pair each of them with a third camera instead, so only the direct pair's
 // moments are shown. Votes that name no files (evidence other than photos) have nothing to
-// show, and a movie's frame is no photo to put beside another.
+// show.
 std::vector<MomentFiles> EvidenceOf(const std::vector<ClockVote>& votes) {
     std::vector<MomentFiles> evidence;
     for (ClockVote& vote : StrongestVotes(votes, votes.size())) {
-        if (evidence.size() < kEvidenceMoments && IsPhoto(vote.files.reference.path) &&
-            IsPhoto(vote.files.other.path)) {
+        if (evidence.size() < kEvidenceMoments && !vote.files.reference.path.empty() &&
+            !vote.files.other.path.empty()) {
             evidence.push_back(std::move(vote.files));
         }
     }

@@ -4,6 +4,8 @@
 #include "isolated_call.h"
 #include "jpeg_encoding.h"
 #include "memory_limit.h"
+#include "movie_frames.h"
+#include "movie_names.h"
 #include "photo_decoding.h"
 #include "side_by_side.h"
 #include "time_stamp.h"
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <opencv2/imgproc.hpp>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -49,6 +52,21 @@ cv::Mat DecodeForEvidence(const std::string& path, std::optional<int> orientatio
     return reduced.empty() ? reduced : AtEvidenceSize(Upright(reduced, orientation));
 }
 
+// A movie's frame that was matched, in grey as it was matched: the key frame whose time rounds
+// to the second it was found at.
+cv::Mat FrameForEvidence(const std::string& path, TimeValue into) {
+    constexpr double kUpToTheNextSecond = 0.499;
+    const std::optional<GreyFrame> frame =
+        ReadMovieFrameAt(path, static_cast<double>(into) + kUpToTheNextSecond);
+    if (!frame)
+        return {};
+    const cv::Mat grey(frame->height, frame->width, CV_8UC1,
+                       const_cast<std::uint8_t*>(frame->pixels.data()));
+    cv::Mat colour;
+    cv::cvtColor(grey, colour, cv::COLOR_GRAY2BGR);
+    return AtEvidenceSize(colour);
+}
+
 // The picture as bytes over the worker's pipe: width and height, then the rows.
 std::string PictureToWire(const cv::Mat& picture) {
     if (picture.empty()) {
@@ -79,12 +97,16 @@ cv::Mat PictureFromWire(std::string_view wire) {
 
 // Photos are hostile like any other input: a decoder or metadata reader that crashes or hangs
 // costs the picture.
-cv::Mat DecodeIsolated(const std::string& path, const EvidenceReaders& readers) {
+cv::Mat DecodeIsolated(const TimedFile& file, const EvidenceReaders& readers) {
+    const std::string& path = file.path;
     const std::optional<std::string> wire = RunIsolated(
-        [&path, &readers] {
+        [&file, &path, &readers] {
             LimitMemoryGrowth(kPhotoDecodingMemory);
-            return PictureToWire(DecodeForEvidence(
-                path, OrientationToApply(path, readers.orientations), readers.previews));
+            return PictureToWire(
+                HasMovieExtension(path)
+                    ? FrameForEvidence(path, file.into)
+                    : DecodeForEvidence(path, OrientationToApply(path, readers.orientations),
+                                        readers.previews));
         },
         kPatience, kMostWireBytes);
     return wire ? PictureFromWire(*wire) : cv::Mat();
@@ -98,8 +120,8 @@ std::string FileName(const std::string& path) {
 } // namespace
 
 MomentPicture DrawMoment(const MomentFiles& moment, const EvidenceReaders& readers) {
-    const cv::Mat left = DecodeIsolated(moment.reference.path, readers);
-    const cv::Mat right = DecodeIsolated(moment.other.path, readers);
+    const cv::Mat left = DecodeIsolated(moment.reference, readers);
+    const cv::Mat right = DecodeIsolated(moment.other, readers);
     for (const auto& [picture, file] :
          {std::pair{&left, &moment.reference}, std::pair{&right, &moment.other}}) {
         if (picture->empty()) {

@@ -159,10 +159,10 @@ std::vector<ClockVote> PhotoMomentVotes(const std::vector<MomentPhoto>& referenc
     for (const auto& [pair, strength] : MutualBest(specific)) {
         const MomentPhoto& ours = reference[pair.first];
         const MomentPhoto& theirs = other[pair.second];
-        votes.push_back(
-            {static_cast<double>(ours.time - theirs.time),
-             static_cast<double>(strength),
-             {{std::string(ours.path), ours.time}, {std::string(theirs.path), theirs.time}}});
+        votes.push_back({static_cast<double>(ours.time - theirs.time),
+                         static_cast<double>(strength),
+                         {{std::string(ours.path), ours.time, ours.into},
+                          {std::string(theirs.path), theirs.time, theirs.into}}});
     }
     return votes;
 }

@@ -12,12 +12,14 @@
 namespace stampwright {
 
 // A photo as the matching sees it: when its camera says it was taken, and its look: its
-// features' number in the store, and its signature; and its file, for the votes to name.
+// features' number in the store, and its signature; and its file, for the votes to name (for
+// a movie's frame, with how many seconds into the movie it shows).
 struct MomentPhoto {
     TimeValue time = 0;
     std::size_t features = 0;
     const PhotoSignature* signature = nullptr;
     std::string_view path{};
+    TimeValue into = 0;
 };
 
 // The moments two cameras' photos share, each a vote for the reference's time minus the

@@ -115,6 +115,22 @@ private:
     double m_start;
 };
 
+// The movie opened with a decoder for its first picture track.
+struct PictureTrack {
+    Format movie;
+    int stream = -1;
+    Codec codec;
+};
+
+PictureTrack OpenPictureTrack(const std::string& path) {
+    PictureTrack track;
+    track.movie = OpenMovie(path);
+    track.stream = track.movie ? FirstStream(*track.movie, AVMEDIA_TYPE_VIDEO) : -1;
+    if (track.stream >= 0)
+        track.codec = OpenDecoder(*track.movie->streams[track.stream]);
+    return track;
+}
+
 // The movie's length in seconds; nothing where the movie does not say.
 std::optional<double> Length(const AVFormatContext& movie) {
     if (movie.duration <= 0 || movie.duration == AV_NOPTS_VALUE)
@@ -126,16 +142,14 @@ std::optional<double> Length(const AVFormatContext& movie) {
 
 void ReadMovieFrames(const std::string& path, std::size_t most,
                      const std::function<void(const GreyFrame&)>& take) {
-    const Format movie = OpenMovie(path);
-    const int stream = movie ? FirstStream(*movie, AVMEDIA_TYPE_VIDEO) : -1;
-    const Codec codec = stream >= 0 ? OpenDecoder(*movie->streams[stream]) : nullptr;
-    if (!codec || most == 0)
+    const PictureTrack track = OpenPictureTrack(path);
+    if (!track.codec || most == 0)
         return;
-    KeyFrames frames(*movie, stream, *codec);
+    KeyFrames frames(*track.movie, track.stream, *track.codec);
     if (!frames.Ready())
         return;
     // A movie that does not say how long it is is read a second at a time until it ends.
-    const double length = Length(*movie).value_or(static_cast<double>(most));
+    const double length = Length(*track.movie).value_or(static_cast<double>(most));
     const double step = std::max(1.0, length / static_cast<double>(most));
     std::optional<double> last;
     for (std::size_t taken = 0; taken < most; ++taken) {
@@ -155,6 +169,18 @@ void ReadMovieFrames(const std::string& path, std::size_t most,
             take(*grey);
         }
     }
+}
+
+std::optional<GreyFrame> ReadMovieFrameAt(const std::string& path, double seconds) {
+    const PictureTrack track = OpenPictureTrack(path);
+    if (!track.codec)
+        return std::nullopt;
+    KeyFrames frames(*track.movie, track.stream, *track.codec);
+    const AVFrame* frame = frames.Ready() ? frames.At(seconds) : nullptr;
+    std::optional<GreyFrame> grey = frame ? GreyOf(*frame) : std::nullopt;
+    if (grey)
+        grey->seconds = frames.Shown().value_or(seconds);
+    return grey;
 }
 
 } // namespace stampwright

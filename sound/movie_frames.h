@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,9 @@ struct GreyFrame {
 // decoded; a movie that breaks off part-way gives what came before the break.
 void ReadMovieFrames(const std::string& path, std::size_t most,
                      const std::function<void(const GreyFrame&)>& take);
+
+// The key frame at or before `seconds` into the movie, in this process; nothing where the
+// movie cannot be read there.
+std::optional<GreyFrame> ReadMovieFrameAt(const std::string& path, double seconds);
 
 } // namespace stampwright

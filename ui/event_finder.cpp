@@ -57,7 +57,10 @@ void EventFinder::FindTimeChanges(const std::vector<FoundCamera>& cameras,
         AppendEscaped(lines, camera.name.toStdString());
         lines += "\t";
         AppendEscaped(lines, QFile::encodeName(camera.folder).toStdString());
-        lines += "\t" + std::to_string(camera.files) + "\t";
+        // Appended piece by piece: GCC 12 at -O3 warns (wrongly) about "\t" + std::string.
+        lines += '\t';
+        lines += std::to_string(camera.files);
+        lines += '\t';
         AppendEscaped(lines, camera.camera.toStdString());
         lines += "\n";
         for (const std::string& path : camera.paths) {

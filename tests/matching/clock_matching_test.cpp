@@ -5,6 +5,7 @@
 #include "made_film.h"
 #include "made_formats.h"
 #include "made_sound.h"
+#include "moment_picture.h"
 #include "preview_images.h"
 
 #include <algorithm>
@@ -244,7 +245,17 @@ TEST(ClockMatching, CameraThatOnlyFilmedIsMatchedByItsFrames) {
         testing::MakeFilmingCamera(folder, "Film", Fast(), Moments(0, 5)),
         MakeCamera(folder, "Cam3", Reset(), Joined(Moments(2, 7), Moments(40, 41))),
     };
-    ExpectAnswers(MatchClocks(cameras, IsolatedPhotosReader(2)), {{-137, 6, ""}, {273605, 6, ""}});
+    const std::vector<ClockAnswer> answers = MatchClocks(cameras, IsolatedPhotosReader(2));
+    ExpectAnswers(answers, {{-137, 6, ""}, {273605, 6, ""}});
+    // Its evidence is the matched frame, the fourth second of its movie, beside the photo.
+    ASSERT_FALSE(answers[0].evidence.empty());
+    for (const MomentFiles& moment : answers[0].evidence) {
+        EXPECT_EQ(moment.other.into, 3) << moment.other.path;
+        EXPECT_EQ(moment.reference.time - moment.other.time, -137) << moment.other.path;
+    }
+    const MomentPicture picture = DrawMoment(answers[0].evidence.front());
+    EXPECT_EQ(picture.error, "");
+    EXPECT_FALSE(picture.jpeg.empty());
 }
 
 // A camera that saves each shot twice, raw and as a JPEG, has its JPEGs read and not their

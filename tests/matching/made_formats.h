@@ -2,16 +2,12 @@
 
 #include "clock_matching.h"
 #include "file_fixture.h"
+#include "made_raw.h"
 
 #include <optional>
 #include <string>
 
 namespace stampwright::testing {
-
-// A raw photo as cameras write them, a little-endian TIFF: a tiny picture of raw data in its
-// first image and, where given, `preview` as the JPEG of its second (IFD1), which is where
-// the preview reader finds it.
-std::string RawPhoto(const std::optional<std::string>& preview);
 
 // The JPEG or PNG picture encoded as HEIC by Debian's heif-enc, given `options` as well (a
 // thumbnail, "-t 480", another chroma form, "-p chroma=444", or depth, "-b 10").

@@ -9,11 +9,6 @@
 namespace stampwright {
 namespace {
 
-using testing::TempDir;
-using testing::WriteFile;
-using testing::WriteFilm;
-using testing::WriteMovie;
-
 constexpr TimeValue kStart = 1717250400;
 constexpr int kWidth = 24;
 constexpr int kHeight = 16;
@@ -24,7 +19,7 @@ void WriteCountingFilm(const std::string& path, int seconds) {
     std::vector<std::string> pictures;
     for (int second = 0; second < seconds; ++second)
         pictures.emplace_back(std::size_t{kWidth} * kHeight * 3, static_cast<char>(10 * second));
-    WriteFilm(path, pictures, kWidth, kHeight, kStart);
+    testing::WriteFilm(path, pictures, kWidth, kHeight, kStart);
 }
 
 struct Seen {
@@ -46,7 +41,7 @@ std::vector<Seen> FramesOf(const std::string& path, std::size_t most) {
 // A second apart while the film is short; a long one gives its most frames spread over its
 // length, each the key frame at or before its time and timed by what it shows.
 TEST(MovieFrames, KeyFramesAboutASecondApartAndBoundedInNumber) {
-    const TempDir folder;
+    const testing::TempDir folder;
     WriteCountingFilm(folder / "film.mov", 10);
     struct Row {
         std::size_t most;
@@ -70,12 +65,12 @@ TEST(MovieFrames, KeyFramesAboutASecondApartAndBoundedInNumber) {
 
 // Files that show no pictures give none, and nothing breaks.
 TEST(MovieFrames, NoneFromWhatShowsNoPictures) {
-    const TempDir folder;
-    WriteMovie(folder / "sound only.mkv", std::vector<float>(22050, 0.1f), 22050, kStart);
-    WriteFile(folder / "text.mov", "not a movie at all", kStart);
+    const testing::TempDir folder;
+    testing::WriteMovie(folder / "sound only.mkv", std::vector<float>(22050, 0.1f), 22050, kStart);
+    testing::WriteFile(folder / "text.mov", "not a movie at all", kStart);
     WriteCountingFilm(folder / "film.mov", 6);
     const std::string whole = testing::ReadFile(folder / "film.mov");
-    WriteFile(folder / "cut.mov", whole.substr(0, whole.size() / 3), kStart);
+    testing::WriteFile(folder / "cut.mov", whole.substr(0, whole.size() / 3), kStart);
     for (const char* name : {"sound only.mkv", "text.mov", "missing.mov", "cut.mov"})
         EXPECT_TRUE(FramesOf(folder / name, 10).empty()) << name;
     EXPECT_TRUE(FramesOf(folder / "film.mov", 0).empty()) << "no frame asked for";
