@@ -117,6 +117,17 @@ std::string FileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The file's name, and for a movie's frame where in the movie it shows ("MVI_0001.MOV at 1:05").
+std::string Caption(const TimedFile& file) {
+    std::string caption = FileName(file.path);
+    if (HasMovieExtension(file.path)) {
+        const std::string seconds = std::to_string(file.into % 60);
+        caption +=
+            " at " + std::to_string(file.into / 60) + (seconds.size() < 2 ? ":0" : ":") + seconds;
+    }
+    return caption;
+}
+
 } // namespace
 
 MomentPicture DrawMoment(const MomentFiles& moment, const EvidenceReaders& readers) {
@@ -129,8 +140,8 @@ MomentPicture DrawMoment(const MomentFiles& moment, const EvidenceReaders& reade
         }
     }
     const std::optional<std::string> jpeg = EncodeJpeg(
-        SideBySide({left, FileName(moment.reference.path), FormatLocalTime(moment.reference.time)},
-                   {right, FileName(moment.other.path), FormatLocalTime(moment.other.time)}),
+        SideBySide({left, Caption(moment.reference), FormatLocalTime(moment.reference.time)},
+                   {right, Caption(moment.other), FormatLocalTime(moment.other.time)}),
         kQuality);
     if (!jpeg) {
         return {{},
