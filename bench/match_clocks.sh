@@ -91,9 +91,10 @@ shots at moments others may catch too; the first two cameras also shoot a static
 street from another video) at many times, the trap; the fifth camera shot another video
 altogether and must be unknown. Cam2 shoots raw photos (each a NEF-like TIFF whose only
 picture of the scene is the JPEG it embeds as its preview), Cam3 HEIC photos (encoded by
-heif-enc). Movies carry the event's sound at each camera's level with its
-own noise; a sixth camera, Film (1 min 35 s slow), only filmed: silent movies of stretches of
-the video's frames, one a second, so that only their pictures can place it. Times are the files' own (photos' modification times, movies' header times).
+heif-enc). Movies carry the event's sound at each camera's level with its own noise; with all
+five cameras, a sixth, Film (1 min 35 s slow), only filmed: silent movies of stretches of the
+video's frames, a key frame a second, so that only their pictures can place it. Times are the
+files' own (photos' modification times, movies' header times).
 EOF
 
 # Accuracy: the event the matching was tuned on, and one it never saw.
