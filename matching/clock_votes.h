@@ -11,11 +11,15 @@ namespace stampwright {
 
 // One moment two cameras both caught: the other camera's time minus this camera's time for
 // it, how strongly the evidence says it is the same moment, and the files that caught it
-// (empty paths where the vote came from no pair of files).
+// (empty paths where the vote came from no pair of files). A vote is specific where its
+// evidence fits that one moment only; one of a slowly changing scene or a burst, whose photo
+// looks as much like the other camera's photos of the seconds around, fits a few seconds
+// about as well.
 struct ClockVote {
     double shift = 0;
     double weight = 1;
     MomentFiles files{};
+    bool specific = true;
 };
 
 // Votes closer than this belong to one peak; a chain of them wider than kWidestSpread is no
@@ -28,6 +32,8 @@ inline constexpr double kRivalShare = 0.5;
 // The peak of the votes as an answer. Never a confident wrong one: no votes, fewer than
 // kFewestMoments behind the peak, a rival peak of similar height or a peak wider than
 // kWidestSpread give an unknown answer whose reason names `other`, the camera voted against.
+// Where at least kFewestMoments of the peak's votes are specific, its shift and its spread are
+// theirs: votes that fit several seconds say only that the shift lies among them.
 ClockAnswer AnswerFromVotes(std::vector<ClockVote> votes, std::string_view other);
 
 // At most `count` of the votes behind their answer, strongest first: those of the peak where

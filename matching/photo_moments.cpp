@@ -18,6 +18,8 @@ namespace {
 constexpr std::size_t kLikeliestPartners = 4;
 constexpr TimeValue kNearSeconds = 30;
 constexpr int kClearMargin = 2;
+// A match at least this share of a pair's strength is as good as the pair's own.
+constexpr double kAsGoodShare = 0.5;
 
 using PhotoPair = std::pair<std::size_t, std::size_t>; // (reference, other)
 
@@ -116,6 +118,20 @@ int StrongestFarMatch(const std::vector<std::pair<std::size_t, int>>& matches,
     return strongest;
 }
 
+// How many photos taken near its partner a photo matches as well as it matches the partner,
+// the partner included.
+int AsGoodNearPartner(const std::vector<std::pair<std::size_t, int>>& matches,
+                      const std::vector<MomentPhoto>& photos, std::size_t partner, int strength) {
+    int count = 0;
+    for (const auto& [index, other] : matches) {
+        if (std::llabs(photos[index].time - photos[partner].time) <= kNearSeconds &&
+            other >= kAsGoodShare * strength) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 // Keeps each photo's strongest pair only, and only where it is its partner's strongest too.
 std::vector<std::pair<PhotoPair, int>>
 MutualBest(const std::vector<std::pair<PhotoPair, int>>& pairs) {
@@ -159,10 +175,16 @@ std::vector<ClockVote> PhotoMomentVotes(const std::vector<MomentPhoto>& referenc
     for (const auto& [pair, strength] : MutualBest(specific)) {
         const MomentPhoto& ours = reference[pair.first];
         const MomentPhoto& theirs = other[pair.second];
+        // A slow scene or a burst: the moment could be any of the seconds around, and the
+        // vote counts as one of that many.
+        const int alike = std::max(
+            AsGoodNearPartner(checked.ofReference.at(pair.first), other, pair.second, strength),
+            AsGoodNearPartner(checked.ofOther.at(pair.second), reference, pair.first, strength));
         votes.push_back({static_cast<double>(ours.time - theirs.time),
-                         static_cast<double>(strength),
+                         static_cast<double>(strength) / std::max(alike, 1),
                          {{std::string(ours.path), ours.time, ours.into},
-                          {std::string(theirs.path), theirs.time, theirs.into}}});
+                          {std::string(theirs.path), theirs.time, theirs.into}},
+                         alike <= 1});
     }
     return votes;
 }

@@ -27,7 +27,9 @@ struct MomentPhoto {
 // signature are checked geometrically, and a pair counts only where it is specific to its
 // moment: it must clearly beat what each of its photos shares with the other camera's photos
 // taken far from its partner (a backdrop that matches at every time proves nothing), and be
-// each photo's best match, so that a burst of shots is one moment.
+// each photo's best match, so that a burst of shots is one moment. Where either photo matches
+// other photos taken near its partner about as well (a slowly changing scene, a burst), the
+// vote is not specific and weighs as a share of those.
 std::vector<ClockVote> PhotoMomentVotes(const std::vector<MomentPhoto>& reference,
                                         const std::vector<MomentPhoto>& other,
                                         const FeatureStore& store);

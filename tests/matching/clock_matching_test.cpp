@@ -167,6 +167,23 @@ TEST(ClockMatching, AnswersDoNotDependOnTheOrderPhotosAreRead) {
     }
 }
 
+// A camera that shot some moments in bursts of a scene that did not change for seconds: each
+// burst's photos match the reference's photo about equally, whichever of them wins. Those
+// votes fit several seconds and must not widen the spread; the single shots tell the shift.
+TEST(ClockMatching, BurstsOfAStillSceneDoNotBlurTheShift) {
+    const TempDir folder;
+    std::vector<testing::Shot> shots = Moments(0, 4);
+    for (const testing::Shot& moment : Moments(5, 9)) {
+        for (const TimeValue apart : {-3, 0, 3})
+            shots.push_back({moment.scene, moment.trueTime + apart});
+    }
+    const std::vector<CameraFiles> cameras = {
+        MakeCamera(folder, "Cam1", Reference(), Moments(0, 9)),
+        MakeCamera(folder, "Cam2", Fast(), shots),
+    };
+    ExpectAnswers(MatchClocks(cameras), {{-137, 10, ""}});
+}
+
 // A camera that shot something else entirely gets no shift, and the others still do.
 TEST(ClockMatching, CameraWithNothingInCommonIsUnknown) {
     const TempDir folder;
