@@ -7,9 +7,9 @@
 // bench/make_match_event.sh to cut with ffmpeg.
 //
 // Usage: bench_make_match_event FRAMES_DIR OTHER_FRAMES_DIR BACKDROP OUT_DIR CAMERAS PHOTOS
-//        MEGAPIXELS SECONDS_PER_FRAME MOVIES SEED
+//        MEGAPIXELS SECONDS_PER_FRAME MOVIES SEED [jpeg]
 // CAMERAS of the table below are used (the last one, elsewhere, only when all five are), each
-// with PHOTOS photos and, but for Cam4, MOVIES movies.
+// with PHOTOS photos and, but for Cam4, MOVIES movies; with "jpeg", every camera stores JPEGs.
 // Writes OUT_DIR/<camera>/*.jpg (modification time = the camera's clock, UTC) and
 // OUT_DIR/truth.tsv (camera, shift that puts it on the first camera's clock or "unknown").
 #include "made_raw.h"
@@ -182,10 +182,10 @@ void PlanFilms(std::size_t frames, int secondsPerFrame, int movies, cv::RNG& ran
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 11) {
+    if (argc != 11 && !(argc == 12 && argv[11] == std::string("jpeg"))) {
         std::fprintf(stderr,
                      "usage: %s FRAMES_DIR OTHER_FRAMES_DIR BACKDROP OUT_DIR CAMERAS "
-                     "PHOTOS MEGAPIXELS SECONDS_PER_FRAME MOVIES SEED\n",
+                     "PHOTOS MEGAPIXELS SECONDS_PER_FRAME MOVIES SEED [jpeg]\n",
                      argv[0]);
         return 2;
     }
@@ -199,6 +199,7 @@ int main(int argc, char** argv) {
     const int secondsPerFrame = std::atoi(argv[8]);
     const int movies = std::atoi(argv[9]);
     cv::RNG random(static_cast<std::uint64_t>(std::atoll(argv[10])));
+    const bool jpegOnly = argc == 12;
     if (frames.empty() || otherFrames.empty() || backdrop.empty() || photos < 1 ||
         secondsPerFrame < 1) {
         std::fprintf(stderr, "bench_make_match_event: nothing to photograph\n");
@@ -229,7 +230,8 @@ int main(int argc, char** argv) {
                     secondsPerFrame;
             const cv::Mat& scene = ofBackdrop ? backdrop : source[static_cast<std::size_t>(frame)];
             char name[32];
-            std::snprintf(name, sizeof name, "IMG_%04d%s", shot + 1, camera.extension);
+            std::snprintf(name, sizeof name, "IMG_%04d%s", shot + 1,
+                          jpegOnly ? ".jpg" : camera.extension);
             Save(Photograph(scene, camera, megapixels, random), out / camera.name / name,
                  camera.quality, trueTime + camera.clockError);
         }
