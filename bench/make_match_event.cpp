@@ -7,9 +7,11 @@
 // bench/make_match_event.sh to cut with ffmpeg.
 //
 // Usage: bench_make_match_event FRAMES_DIR OTHER_FRAMES_DIR BACKDROP OUT_DIR CAMERAS PHOTOS
-//        MEGAPIXELS SECONDS_PER_FRAME MOVIES SEED [jpeg]
+//        MEGAPIXELS SECONDS_PER_FRAME MOVIES SEED [OPTIONS]
 // CAMERAS of the table below are used (the last one, elsewhere, only when all five are), each
-// with PHOTOS photos and, but for Cam4, MOVIES movies; with "jpeg", every camera stores JPEGs.
+// with PHOTOS photos and, but for Cam4, MOVIES movies. OPTIONS, joined by commas: "jpeg", every
+// camera stores JPEGs; "bursts", one shot of the event in four is followed by a second photo in
+// the same second and a third in the next.
 // Writes OUT_DIR/<camera>/*.jpg (modification time = the camera's clock, UTC) and
 // OUT_DIR/truth.tsv (camera, shift that puts it on the first camera's clock or "unknown").
 #include "made_raw.h"
@@ -182,10 +184,10 @@ void PlanFilms(std::size_t frames, int secondsPerFrame, int movies, cv::RNG& ran
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 11 && !(argc == 12 && argv[11] == std::string("jpeg"))) {
+    if (argc != 11 && argc != 12) {
         std::fprintf(stderr,
                      "usage: %s FRAMES_DIR OTHER_FRAMES_DIR BACKDROP OUT_DIR CAMERAS "
-                     "PHOTOS MEGAPIXELS SECONDS_PER_FRAME MOVIES SEED [jpeg]\n",
+                     "PHOTOS MEGAPIXELS SECONDS_PER_FRAME MOVIES SEED [OPTIONS]\n",
                      argv[0]);
         return 2;
     }
@@ -199,7 +201,9 @@ int main(int argc, char** argv) {
     const int secondsPerFrame = std::atoi(argv[8]);
     const int movies = std::atoi(argv[9]);
     cv::RNG random(static_cast<std::uint64_t>(std::atoll(argv[10])));
-    const bool jpegOnly = argc == 12;
+    const std::string options = argc == 12 ? argv[11] : "";
+    const bool jpegOnly = options.find("jpeg") != std::string::npos;
+    const bool bursts = options.find("bursts") != std::string::npos;
     if (frames.empty() || otherFrames.empty() || backdrop.empty() || photos < 1 ||
         secondsPerFrame < 1) {
         std::fprintf(stderr, "bench_make_match_event: nothing to photograph\n");
@@ -217,6 +221,14 @@ int main(int argc, char** argv) {
         truth << camera.name << '\t'
               << (camera.sharesTheEvent ? std::to_string(-camera.clockError) : "unknown") << '\n';
         const int backdropShots = camera.shootsTheBackdrop ? photos / 10 : 0;
+        int taken = 0;
+        const auto take = [&](const cv::Mat& scene, long long trueTime) {
+            char name[32];
+            std::snprintf(name, sizeof name, "IMG_%04d%s", ++taken,
+                          jpegOnly ? ".jpg" : camera.extension);
+            Save(Photograph(scene, camera, megapixels, random), out / camera.name / name,
+                 camera.quality, trueTime + camera.clockError);
+        };
         for (int shot = 0; shot < photos; ++shot) {
             const bool ofBackdrop = shot < backdropShots;
             const std::vector<cv::Mat>& source = camera.sharesTheEvent ? frames : otherFrames;
@@ -229,11 +241,12 @@ int main(int argc, char** argv) {
                 (ofBackdrop ? random.uniform(0, static_cast<int>(frames.size())) : frame) *
                     secondsPerFrame;
             const cv::Mat& scene = ofBackdrop ? backdrop : source[static_cast<std::size_t>(frame)];
-            char name[32];
-            std::snprintf(name, sizeof name, "IMG_%04d%s", shot + 1,
-                          jpegOnly ? ".jpg" : camera.extension);
-            Save(Photograph(scene, camera, megapixels, random), out / camera.name / name,
-                 camera.quality, trueTime + camera.clockError);
+            take(scene, trueTime);
+            const std::size_t next = static_cast<std::size_t>(frame) + 1;
+            if (bursts && !ofBackdrop && next < source.size() && random.uniform(0, 4) == 0) {
+                take(scene, trueTime);
+                take(source[next], trueTime + secondsPerFrame);
+            }
         }
         // Movies of all but one camera: where the event's sound starts in each (or, for the
         // camera elsewhere, another sound), the camera's clock then, and the sound's level.

@@ -6,11 +6,11 @@
 # camera elsewhere, another sound; with all five cameras, a sixth that only films (silent movies
 # of stretches of VIDEO's frames). Each movie's header time is its camera's clock at its start.
 # Usage: bench/make_match_event.sh BUILD VIDEO OTHER_VIDEO BACKDROP_VIDEO OUT CAMERAS PHOTOS \
-#        MEGAPIXELS SECONDS_PER_FRAME MOVIES SEED [jpeg]
-# (with "jpeg", every camera stores JPEGs)
+#        MEGAPIXELS SECONDS_PER_FRAME MOVIES SEED [OPTIONS]
+# (OPTIONS as bench_make_match_event's: "jpeg", every camera stores JPEGs; "bursts")
 set -euo pipefail
 build=$1 video=$2 other=$3 backdropVideo=$4 out=$5 cameras=$6 photos=$7 megapixels=$8
-secondsPerFrame=$9 movies=${10} seed=${11} formats=${12:-}
+secondsPerFrame=$9 movies=${10} seed=${11} options=${12:-}
 
 rm -rf "$out"
 mkdir -p "$out/frames" "$out/other" "$out/sound"
@@ -20,7 +20,7 @@ frames "$other" 8 "$out/other"
 ffmpeg -loglevel error -ss 2 -i "$backdropVideo" -frames:v 1 "$out/backdrop.png"
 
 "$build/bench_make_match_event" "$out/frames" "$out/other" "$out/backdrop.png" "$out" \
-    "$cameras" "$photos" "$megapixels" "$secondsPerFrame" "$movies" "$seed" $formats \
+    "$cameras" "$photos" "$megapixels" "$secondsPerFrame" "$movies" "$seed" $options \
     >"$out/movies.tsv"
 
 # The event's sound: a crowd's noise whose loudness wanders at random, never repeating; the

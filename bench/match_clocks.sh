@@ -30,6 +30,26 @@ street=$examples/vtest.avi
 cockatoo=$work/media/usr/lib/python3/dist-packages/imageio/resources/images/cockatoo.mp4
 
 export TZ=UTC0 # the events' clocks are written as UTC
+
+# slow_scene OUT: a minute of a room filmed at 8 frames a second, so that each frame is a
+# second of an event that hardly changes: posters on its wall that never move, and four
+# objects (opencv-doc's pictures of fruit, a butterfly, a fish) moved by hand now and then,
+# each on its own beat of 4 to 7 seconds, to places that never repeat together.
+slow_scene() {
+    local d=$examples
+    ffmpeg -nostdin -loglevel error -loop 1 -i "$d/home.jpg" -loop 1 -i "$d/board.jpg" \
+        -loop 1 -i "$d/baboon.jpg" -loop 1 -i "$d/apple.jpg" -loop 1 -i "$d/butterfly.jpg" \
+        -loop 1 -i "$d/HappyFish.jpg" -loop 1 -i "$d/orange.jpg" -filter_complex "
+        [0]scale=960:720[room]; [1]scale=260:-2[board]; [2]scale=200:-2[poster];
+        [3]scale=140:-2[apple]; [4]scale=120:-2[butterfly]; [5]scale=170:-2[fish];
+        [6]scale=110:-2[orange];
+        [room][board]overlay=40:40[a]; [a][poster]overlay=720:30[b];
+        [b][apple]overlay=x='60+mod(37*floor(t*2),700)':y=520[c];
+        [c][butterfly]overlay=x=420:y='80+mod(29*floor(t*8/6),500)'[d];
+        [d][fish]overlay=x='100+mod(53*floor(t*1.6),600)':y='250+mod(17*floor(t*1.6),300)'[e];
+        [e][orange]overlay=x='700-mod(41*floor(t*8/7),600)':y='400+mod(23*floor(t*8/7),250)'" \
+        -t 60 -r 8 -c:v libx264 -preset ultrafast -pix_fmt yuv420p "$1"
+}
 section=$work/section.md
 
 # run EVENT_DIR CAMERAS...: matches the cameras, leaving the answers in EVENT_DIR/answers and
@@ -97,7 +117,7 @@ video's frames, a key frame a second, so that only their pictures can place it. 
 files' own (photos' modification times, movies' header times).
 EOF
 
-# Accuracy: the event the matching was tuned on, and one it never saw.
+# Accuracy: the event the matching was tuned on, and two it never saw.
 quietly bash bench/make_match_event.sh "$build" "$trailer" "$cockatoo" "$street" \
     "$work/event-a" 5 80 3 1 4 7
 run "$work/event-a" Cam1 Cam2 Cam3 Cam4 Cam5 Film
@@ -106,6 +126,11 @@ quietly bash bench/make_match_event.sh "$build" "$cockatoo" "$trailer" "$street"
     "$work/event-b" 5 80 3 1 4 11
 run "$work/event-b" Cam1 Cam2 Cam3 Cam4 Cam5 Film
 accuracy "Event B, never tuned on: a cockatoo filmed by a hand-held camera (cockatoo.mp4 of python3-imageio), the film elsewhere, 5 cameras x 80 photos of 3 MP, 16 movies, 4 silent films" "$work/event-b"
+slow_scene "$work/slow.mp4"
+quietly bash bench/make_match_event.sh "$build" "$work/slow.mp4" "$cockatoo" "$work/slow.mp4" \
+    "$work/event-c" 5 80 3 1 4 13 bursts
+run "$work/event-c" Cam1 Cam2 Cam3 Cam4 Cam5 Film
+accuracy "Event C, never tuned on: a slowly changing room (posters that never move, objects moved by hand now and then, made from opencv-doc's pictures), its corner photographed by Cam1 and Cam2 at trap times, one shot in four a burst of three (two in one second), the cockatoo elsewhere, 5 cameras x 80 photos of 3 MP and more, 16 movies, 4 silent films" "$work/event-c"
 
 # Speed: three cameras of 12 MP JPEGs and their movies, at growing sizes.
 results=bench/RESULTS.md
