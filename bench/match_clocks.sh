@@ -14,22 +14,8 @@ speedSizes=("$@")
 
 scripts/install-deps.sh
 source bench/tools.sh
-install_missing ffmpeg:ffmpeg /usr/bin/time:time
-build=$root/build-bench
-quietly scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=Release -DSTAMPWRIGHT_BENCH=ON
-
 work="$root/bench/work/match"
-rm -rf "$work"
-mkdir -p "$work/media"
-# The videos come from Debian's packages, unpacked here rather than installed.
-(cd "$work/media" && apt-get download -qq opencv-doc python3-imageio &&
-    for deb in *.deb; do dpkg-deb -x "$deb" .; done)
-examples=$work/media/usr/share/doc/opencv-doc/examples/data
-trailer=$examples/Megamind.avi
-street=$examples/vtest.avi
-cockatoo=$work/media/usr/lib/python3/dist-packages/imageio/resources/images/cockatoo.mp4
-
-export TZ=UTC0 # the events' clocks are written as UTC
+match_bench_setup "$work"
 
 # slow_scene OUT: a minute of a room filmed at 8 frames a second, so that each frame is a
 # second of an event that hardly changes: posters on its wall that never move, and four

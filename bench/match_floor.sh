@@ -13,22 +13,12 @@ photos=${1:-500}
 
 scripts/install-deps.sh
 source bench/tools.sh
-install_missing ffmpeg:ffmpeg /usr/bin/time:time
-build=$root/build-bench
-quietly scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=Release -DSTAMPWRIGHT_BENCH=ON
-
 work="$root/bench/work/floor"
-rm -rf "$work"
-mkdir -p "$work/media"
-(cd "$work/media" && apt-get download -qq opencv-doc python3-imageio &&
-    for deb in *.deb; do dpkg-deb -x "$deb" .; done)
-examples=$work/media/usr/share/doc/opencv-doc/examples/data
-cockatoo=$work/media/usr/lib/python3/dist-packages/imageio/resources/images/cockatoo.mp4
-export TZ=UTC0
+match_bench_setup "$work"
 
 event=$work/event
-quietly bash bench/make_match_event.sh "$build" "$examples/Megamind.avi" "$cockatoo" \
-    "$examples/vtest.avi" "$event" 3 "$photos" 12 1 7 5 jpeg
+quietly bash bench/make_match_event.sh "$build" "$trailer" "$cockatoo" "$street" "$event" 3 \
+    "$photos" 12 1 7 5 jpeg
 (cd "$event" && /usr/bin/time -o matched.cost -f "%e %M" "$build/stampwright-cli" \
     --match-clocks Cam1 Cam2 Cam3 >answers 2>/dev/null || true)
 find "$event" -name '*.jpg' | sort >"$event/photos"
