@@ -152,7 +152,9 @@ Times are wall-clock seconds of one run on a machine that may be busy with other
 memory is the largest process's (the tool's or one decoding worker's). A photo costs about
 24 ms of processor time to decode at an eighth of its size and find its ORB features, in
 worker processes one per processor; most of the rest goes to the geometric checks of the
-candidate pairs, on every core. The smallest run carries the fixed costs (the 21 movies'
+candidate pairs, on every core. A HEIC photo whose thumbnail is too small (heif-enc makes
+none) is decoded whole, at 12 MP, since libheif decodes no reduced size: the HEIC camera's
+photos cost several times a JPEG's. The smallest run carries the fixed costs (the 21 movies'
 sound, the vocabulary) over few photos.
 TEXT
 
