@@ -100,7 +100,7 @@ std::vector<PhotoSignature> Signatures(const std::vector<StoredLook>& stored,
 // Each camera's looks in the order of their files and, within a movie, of their times,
 // whatever order they were read in.
 std::vector<std::vector<MomentPhoto>>
-PhotosPerCamera(std::size_t cameras, const AllFiles& files, std::vector<StoredLook> stored,
+PhotosPerCamera(std::size_t cameras, const AllFiles& files, const std::vector<StoredLook>& stored,
                 const std::vector<PhotoSignature>& signatures) {
     std::vector<std::size_t> order(stored.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -143,9 +143,9 @@ std::vector<ClockAnswer> MatchClocks(const std::vector<CameraFiles>& cameras,
     const AllFiles files = Listed(cameras);
     FeatureStore store;
     VisualVocabulary vocabulary(files.paths.size());
-    std::vector<StoredLook> stored = ReadIntoStore(files, read, store, vocabulary);
+    const std::vector<StoredLook> stored = ReadIntoStore(files, read, store, vocabulary);
     const std::vector<PhotoSignature> signatures = Signatures(stored, store, vocabulary);
-    const auto perCamera = PhotosPerCamera(cameras.size(), files, std::move(stored), signatures);
+    const auto perCamera = PhotosPerCamera(cameras.size(), files, stored, signatures);
 
     const int count = static_cast<int>(cameras.size());
     RememberedSounds sounds(readSound, kRememberedSoundBytes);
