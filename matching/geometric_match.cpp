@@ -24,27 +24,31 @@ cv::Point2f PointOf(const PhotoFeatures& photo, std::size_t index) {
 
 } // namespace
 
-int GeometricMatches(const PhotoFeatures& first, const PhotoFeatures& second) {
+std::vector<MatchedFeatures> GeometricMatches(const PhotoFeatures& first,
+                                              const PhotoFeatures& second) {
     if (first.Count() < kFewestCorrespondences || second.Count() < kFewestCorrespondences) {
-        return 0;
+        return {};
     }
     const std::vector<NearestTwo> nearest = NearestTwoOf(first.descriptors, second.descriptors);
     // Only pairs each other's nearest: a chance neighbour seldom chooses back, and the
     // epipolar check, which constrains a point to a line only, fits a score of chance
     // correspondences between photos of different scenes.
     const std::vector<NearestTwo> back = NearestTwoOf(second.descriptors, first.descriptors);
+    std::vector<MatchedFeatures> candidates;
     std::vector<cv::Point2f> firstPoints;
     std::vector<cv::Point2f> secondPoints;
     for (std::size_t index = 0; index < nearest.size(); ++index) {
         if (static_cast<float>(nearest[index].distance) <
                 kDistinctRatio * static_cast<float>(nearest[index].runnerUp) &&
             back[nearest[index].nearest].nearest == index) {
+            candidates.push_back({static_cast<std::uint32_t>(index),
+                                  static_cast<std::uint32_t>(nearest[index].nearest)});
             firstPoints.push_back(PointOf(first, index));
             secondPoints.push_back(PointOf(second, nearest[index].nearest));
         }
     }
-    if (firstPoints.size() < static_cast<std::size_t>(kFewestCorrespondences)) {
-        return 0;
+    if (candidates.size() < static_cast<std::size_t>(kFewestCorrespondences)) {
+        return {};
     }
     std::vector<unsigned char> inliers;
     // USAC's fast settings (local optimisation, early rejection of bad models) gave the same
@@ -52,11 +56,16 @@ int GeometricMatches(const PhotoFeatures& first, const PhotoFeatures& second) {
     // that do not match.
     const cv::Mat fundamental = cv::findFundamentalMat(firstPoints, secondPoints, cv::USAC_FAST,
                                                        kEpipolarPixels, kConfidence, inliers);
-    if (fundamental.empty()) {
-        return 0;
+    if (fundamental.empty() || cv::countNonZero(inliers) < kFewestCorrespondences) {
+        return {};
     }
-    const int count = cv::countNonZero(inliers);
-    return count >= kFewestCorrespondences ? count : 0;
+    std::vector<MatchedFeatures> matches;
+    for (std::size_t index = 0; index < candidates.size(); ++index) {
+        if (inliers[index]) {
+            matches.push_back(candidates[index]);
+        }
+    }
+    return matches;
 }
 
 } // namespace stampwright

@@ -4,6 +4,7 @@
 #include "on_every_core.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -17,7 +18,9 @@ namespace {
 // the first of them, so that a backdrop's matches at other times are seen.
 constexpr std::size_t kLikeliestPartners = 4;
 constexpr TimeValue kNearSeconds = 30;
-constexpr int kClearMargin = 2;
+// A pair whose photos share fewer features than this that are not seen at other times
+// shares no moment.
+constexpr int kFewestSpecificMatches = 20;
 // A match at least this share of a pair's strength is as good as the pair's own.
 constexpr double kAsGoodShare = 0.5;
 
@@ -74,83 +77,133 @@ std::set<PhotoPair> CandidatePairs(const std::vector<MomentPhoto>& reference,
     return pairs;
 }
 
-// The geometrically checked pairs, also listed per photo of either camera.
+enum Camera { kReference = 0, kOther = 1 };
+
+std::size_t PhotoOf(const PhotoPair& pair, Camera camera) {
+    return camera == kReference ? pair.first : pair.second;
+}
+
+std::uint32_t FeatureOf(const MatchedFeatures& match, Camera camera) {
+    return camera == kReference ? match.first : match.second;
+}
+
+// A geometrically checked pair: its photos, and their features that match.
+struct CheckedPair {
+    PhotoPair photos;
+    std::vector<MatchedFeatures> matches;
+    // How many of the matches are specific to the pair's moment.
+    int specific = 0;
+};
+
+// The pairs that matched at all, also listed per photo of either camera (by their places).
 struct CheckedPairs {
-    std::vector<std::pair<PhotoPair, int>> strengths;
-    std::map<std::size_t, std::vector<std::pair<std::size_t, int>>> ofReference;
-    std::map<std::size_t, std::vector<std::pair<std::size_t, int>>> ofOther;
+    std::vector<CheckedPair> pairs;
+    std::map<std::size_t, std::vector<std::size_t>> of[2]; // by Camera, then photo
 };
 
 // The geometric checks are most of the matching's work, and independent: they run on every
-// core, each strength kept at its pair's place, so the outcome never depends on which thread
+// core, each outcome kept at its pair's place, so the result never depends on which thread
 // finished first.
 CheckedPairs CheckPairs(const std::vector<MomentPhoto>& reference,
                         const std::vector<MomentPhoto>& other, const FeatureStore& store) {
     const std::set<PhotoPair> candidates = CandidatePairs(reference, other, store);
     const std::vector<PhotoPair> pairs(candidates.begin(), candidates.end());
-    std::vector<int> strengths(pairs.size(), 0);
+    std::vector<std::vector<MatchedFeatures>> matches(pairs.size());
     OnEveryCore(pairs.size(), [&](std::size_t index) {
-        strengths[index] = GeometricMatches(store.Load(reference[pairs[index].first].features),
-                                            store.Load(other[pairs[index].second].features));
+        matches[index] = GeometricMatches(store.Load(reference[pairs[index].first].features),
+                                          store.Load(other[pairs[index].second].features));
     });
     CheckedPairs checked;
     for (std::size_t index = 0; index < pairs.size(); ++index) {
-        const auto& [first, second] = pairs[index];
-        if (strengths[index] > 0) {
-            checked.strengths.push_back({pairs[index], strengths[index]});
-            checked.ofReference[first].emplace_back(second, strengths[index]);
-            checked.ofOther[second].emplace_back(first, strengths[index]);
+        if (!matches[index].empty()) {
+            for (Camera camera : {kReference, kOther}) {
+                checked.of[camera][PhotoOf(pairs[index], camera)].push_back(checked.pairs.size());
+            }
+            checked.pairs.push_back({pairs[index], std::move(matches[index])});
         }
     }
     return checked;
 }
 
-// The strongest match of one of the pair's photos to the other camera's photos taken more
-// than kNearSeconds from its partner.
-int StrongestFarMatch(const std::vector<std::pair<std::size_t, int>>& matches,
-                      const std::vector<MomentPhoto>& photos, std::size_t partner) {
-    int strongest = 0;
-    for (const auto& [index, strength] : matches) {
-        if (std::llabs(photos[index].time - photos[partner].time) > kNearSeconds) {
-            strongest = std::max(strongest, strength);
-        }
-    }
-    return strongest;
+Camera Across(Camera camera) {
+    return camera == kReference ? kOther : kReference;
 }
 
-// How many photos taken near its partner a photo matches as well as it matches the partner,
-// the partner included.
-int AsGoodNearPartner(const std::vector<std::pair<std::size_t, int>>& matches,
-                      const std::vector<MomentPhoto>& photos, std::size_t partner, int strength) {
+// The two cameras' photos.
+struct BothCameras {
+    const std::vector<MomentPhoto>* photos[2];
+
+    const MomentPhoto& Of(const PhotoPair& pair, Camera camera) const {
+        return (*photos[camera])[PhotoOf(pair, camera)];
+    }
+};
+
+bool FarApart(const MomentPhoto& first, const MomentPhoto& second) {
+    return std::llabs(first.time - second.time) > kNearSeconds;
+}
+
+// Which features of the pair's photo of `camera` also match photos of the other camera taken
+// far from the pair's: what the scene shows at every time (a backdrop), not at this moment.
+std::vector<bool> SeenFar(const CheckedPairs& checked, const CheckedPair& pair, Camera camera,
+                          const BothCameras& cameras, const FeatureStore& store) {
+    const MomentPhoto& partner = cameras.Of(pair.photos, Across(camera));
+    std::vector<bool> seen(store.Count(cameras.Of(pair.photos, camera).features));
+    for (std::size_t place : checked.of[camera].at(PhotoOf(pair.photos, camera))) {
+        const CheckedPair& elsewhere = checked.pairs[place];
+        if (FarApart(cameras.Of(elsewhere.photos, Across(camera)), partner)) {
+            for (const MatchedFeatures& match : elsewhere.matches) {
+                seen[FeatureOf(match, camera)] = true;
+            }
+        }
+    }
+    return seen;
+}
+
+int SpecificMatches(const CheckedPairs& checked, const CheckedPair& pair,
+                    const BothCameras& cameras, const FeatureStore& store) {
+    const std::vector<bool> ours = SeenFar(checked, pair, kReference, cameras, store);
+    const std::vector<bool> theirs = SeenFar(checked, pair, kOther, cameras, store);
+    return static_cast<int>(
+        std::count_if(pair.matches.begin(), pair.matches.end(), [&](const MatchedFeatures& match) {
+            return !ours[match.first] && !theirs[match.second];
+        }));
+}
+
+// How many photos of the other camera taken near the pair's partner the pair's photo of
+// `camera` matches about as specifically, the partner included.
+int AsGoodNearPartner(const CheckedPairs& checked, const CheckedPair& pair, Camera camera,
+                      const BothCameras& cameras) {
+    const MomentPhoto& partner = cameras.Of(pair.photos, Across(camera));
     int count = 0;
-    for (const auto& [index, other] : matches) {
-        if (std::llabs(photos[index].time - photos[partner].time) <= kNearSeconds &&
-            other >= kAsGoodShare * strength) {
+    for (std::size_t place : checked.of[camera].at(PhotoOf(pair.photos, camera))) {
+        const CheckedPair& near = checked.pairs[place];
+        if (!FarApart(cameras.Of(near.photos, Across(camera)), partner) &&
+            near.specific >= kAsGoodShare * pair.specific) {
             ++count;
         }
     }
     return count;
 }
 
-// Keeps each photo's strongest pair only, and only where it is its partner's strongest too.
-std::vector<std::pair<PhotoPair, int>>
-MutualBest(const std::vector<std::pair<PhotoPair, int>>& pairs) {
-    std::map<std::size_t, int> bestOfReference;
-    std::map<std::size_t, int> bestOfOther;
-    for (const auto& [pair, strength] : pairs) {
-        bestOfReference[pair.first] = std::max(bestOfReference[pair.first], strength);
-        bestOfOther[pair.second] = std::max(bestOfOther[pair.second], strength);
+// Keeps each photo's most specific pair only, and only where it is its partner's too.
+std::vector<const CheckedPair*> MutualBest(const std::vector<const CheckedPair*>& pairs) {
+    std::map<std::size_t, int> best[2];
+    for (const CheckedPair* pair : pairs) {
+        for (Camera camera : {kReference, kOther}) {
+            int& most = best[camera][PhotoOf(pair->photos, camera)];
+            most = std::max(most, pair->specific);
+        }
     }
-    std::vector<std::pair<PhotoPair, int>> kept;
-    std::set<std::size_t> takenReference;
-    std::set<std::size_t> takenOther;
-    for (const auto& [pair, strength] : pairs) {
-        // Of equally strong pairs, the first one takes both photos.
-        if (strength == bestOfReference[pair.first] && strength == bestOfOther[pair.second] &&
-            !takenReference.contains(pair.first) && !takenOther.contains(pair.second)) {
-            takenReference.insert(pair.first);
-            takenOther.insert(pair.second);
-            kept.push_back({pair, strength});
+    std::vector<const CheckedPair*> kept;
+    std::set<std::size_t> taken[2];
+    for (const CheckedPair* pair : pairs) {
+        // Of equally specific pairs, the first one takes both photos.
+        const auto [ours, theirs] = pair->photos;
+        if (pair->specific == best[kReference][ours] && pair->specific == best[kOther][theirs] &&
+            !taken[kReference].contains(ours) && !taken[kOther].contains(theirs)) {
+            taken[kReference].insert(ours);
+            taken[kOther].insert(theirs);
+            kept.push_back(pair);
         }
     }
     return kept;
@@ -161,27 +214,27 @@ MutualBest(const std::vector<std::pair<PhotoPair, int>>& pairs) {
 std::vector<ClockVote> PhotoMomentVotes(const std::vector<MomentPhoto>& reference,
                                         const std::vector<MomentPhoto>& other,
                                         const FeatureStore& store) {
-    const CheckedPairs checked = CheckPairs(reference, other, store);
-    std::vector<std::pair<PhotoPair, int>> specific;
-    for (const auto& [pair, strength] : checked.strengths) {
-        const int far =
-            std::max(StrongestFarMatch(checked.ofReference.at(pair.first), other, pair.second),
-                     StrongestFarMatch(checked.ofOther.at(pair.second), reference, pair.first));
-        if (strength > kClearMargin * far) {
-            specific.push_back({pair, strength});
+    const BothCameras cameras{&reference, &other};
+    CheckedPairs checked = CheckPairs(reference, other, store);
+    for (CheckedPair& pair : checked.pairs) {
+        pair.specific = SpecificMatches(checked, pair, cameras, store);
+    }
+    std::vector<const CheckedPair*> specific;
+    for (const CheckedPair& pair : checked.pairs) {
+        if (pair.specific >= kFewestSpecificMatches) {
+            specific.push_back(&pair);
         }
     }
     std::vector<ClockVote> votes;
-    for (const auto& [pair, strength] : MutualBest(specific)) {
-        const MomentPhoto& ours = reference[pair.first];
-        const MomentPhoto& theirs = other[pair.second];
+    for (const CheckedPair* pair : MutualBest(specific)) {
+        const MomentPhoto& ours = reference[pair->photos.first];
+        const MomentPhoto& theirs = other[pair->photos.second];
         // A slow scene or a burst: the moment could be any of the seconds around, and the
         // vote counts as one of that many.
-        const int alike = std::max(
-            AsGoodNearPartner(checked.ofReference.at(pair.first), other, pair.second, strength),
-            AsGoodNearPartner(checked.ofOther.at(pair.second), reference, pair.first, strength));
+        const int alike = std::max(AsGoodNearPartner(checked, *pair, kReference, cameras),
+                                   AsGoodNearPartner(checked, *pair, kOther, cameras));
         votes.push_back({static_cast<double>(ours.time - theirs.time),
-                         static_cast<double>(strength) / std::max(alike, 1),
+                         static_cast<double>(pair->specific) / std::max(alike, 1),
                          {{std::string(ours.path), ours.time, ours.into},
                           {std::string(theirs.path), theirs.time, theirs.into}},
                          alike <= 1});

@@ -23,13 +23,13 @@ struct MomentPhoto {
 };
 
 // The moments two cameras' photos share, each a vote for the reference's time minus the
-// other's, weighted by how many features the pair shares. Only the likeliest pairs by
-// signature are checked geometrically, and a pair counts only where it is specific to its
-// moment: it must clearly beat what each of its photos shares with the other camera's photos
-// taken far from its partner (a backdrop that matches at every time proves nothing), and be
-// each photo's best match, so that a burst of shots is one moment. Where either photo matches
-// other photos taken near its partner about as well (a slowly changing scene, a burst), the
-// vote is not specific and weighs as a share of those.
+// other's. Only the likeliest pairs by signature are checked geometrically, and a pair weighs
+// only by its matching features that are specific to its moment: those that neither photo
+// also matches in the other camera's photos taken far from its partner (posters on a wall, a
+// backdrop photographed at every time, prove nothing). A pair counts where enough of them are
+// left and it is each photo's most specific, so that a burst of shots is one moment. Where
+// either photo matches other photos taken near its partner about as specifically (a slowly
+// changing scene, a burst), the vote is not specific and weighs as a share of those.
 std::vector<ClockVote> PhotoMomentVotes(const std::vector<MomentPhoto>& reference,
                                         const std::vector<MomentPhoto>& other,
                                         const FeatureStore& store);

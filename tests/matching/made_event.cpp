@@ -10,6 +10,7 @@ namespace {
 constexpr int kSceneWidth = 640;
 constexpr int kSceneHeight = 480;
 constexpr int kBackdrop = 999;
+constexpr int kRoomWalls = 998;
 
 cv::Scalar RandomColour(cv::RNG& rng) {
     return {rng.uniform(0.0, 255.0), rng.uniform(0.0, 255.0), rng.uniform(0.0, 255.0)};
@@ -101,6 +102,13 @@ std::vector<Shot> Backdrop(TimeValue from) {
     return shots;
 }
 
+std::vector<Shot> InRoom(std::vector<Shot> shots) {
+    for (Shot& shot : shots) {
+        shot.inRoom = true;
+    }
+    return shots;
+}
+
 std::vector<Shot> Joined(std::vector<Shot> first, const std::vector<Shot>& second) {
     first.insert(first.end(), second.begin(), second.end());
     return first;
@@ -130,13 +138,28 @@ CameraLook Reset() {
             .clockError = -(3 * 86400 + 4 * 3600 + 5)};
 }
 
+namespace {
+
+// The room's walls, with the moment's own scene where things were moved: a part that every
+// camera's crop sees.
+cv::Mat DrawRoom(int seed) {
+    cv::Mat room = DrawScene(kRoomWalls);
+    const cv::Rect moved(kSceneWidth / 4, kSceneHeight / 2, kSceneWidth * 2 / 5,
+                         kSceneHeight * 2 / 5);
+    DrawScene(seed)(moved).copyTo(room(moved));
+    return room;
+}
+
+} // namespace
+
 CameraFiles MakeCamera(const TempDir& folder, const std::string& name, const CameraLook& look,
                        const std::vector<Shot>& shots) {
     CameraFiles camera{name, {}};
     for (std::size_t index = 0; index < shots.size(); ++index) {
         const std::string path = folder / (name + "_" + std::to_string(index) + ".jpg");
-        std::ofstream(path, std::ios::binary)
-            << Photograph(DrawScene(shots[index].scene), look, static_cast<int>(index));
+        std::ofstream(path, std::ios::binary) << Photograph(
+            shots[index].inRoom ? DrawRoom(shots[index].scene) : DrawScene(shots[index].scene),
+            look, static_cast<int>(index));
         camera.files.push_back({path, shots[index].trueTime + look.clockError});
     }
     return camera;

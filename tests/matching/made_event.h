@@ -28,6 +28,9 @@ struct CameraLook {
 struct Shot {
     int scene;
     TimeValue trueTime;
+    // In a room whose walls never change, where only what was moved, a fifth of the view, is
+    // the moment's own.
+    bool inRoom = false;
 };
 
 inline constexpr TimeValue kStart = 1717250400; // 2024-06-01 14:00:00 UTC
@@ -38,6 +41,9 @@ std::vector<Shot> Moments(int first, int last, TimeValue lateBy = 0);
 
 // Six photos of one backdrop that never changes, five minutes apart from `from` on.
 std::vector<Shot> Backdrop(TimeValue from);
+
+// The same shots taken in the room.
+std::vector<Shot> InRoom(std::vector<Shot> shots);
 
 std::vector<Shot> Joined(std::vector<Shot> first, const std::vector<Shot>& second);
 

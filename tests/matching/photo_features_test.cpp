@@ -149,9 +149,9 @@ TEST(GeometricMatch, SameSceneMatchesOtherSceneDoesNot) {
     const auto same = FeaturesOfPicture(Photograph(DrawScene(5), other, 1));
     const auto different = FeaturesOfPicture(Photograph(DrawScene(6), other, 1));
     ASSERT_TRUE(first && same && different);
-    EXPECT_GT(GeometricMatches(*first, *same), 50);
-    EXPECT_EQ(GeometricMatches(*first, *different), 0);
-    EXPECT_EQ(GeometricMatches(*first, PhotoFeatures{}), 0);
+    EXPECT_GT(GeometricMatches(*first, *same).size(), 50u);
+    EXPECT_TRUE(GeometricMatches(*first, *different).empty());
+    EXPECT_TRUE(GeometricMatches(*first, PhotoFeatures{}).empty());
 }
 
 } // namespace

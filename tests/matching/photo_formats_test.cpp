@@ -101,11 +101,11 @@ TEST(HeicPhotos, FeaturesMatchTheJpegsAtTheSmallestSizeThatShowsDetail) {
         EXPECT_GT(features->Count(), 100u) << row.options;
         EXPECT_GT(WidestPoint(*features), row.narrowest) << row.options;
         EXPECT_LT(WidestPoint(*features), row.widest) << row.options;
-        EXPECT_GT(GeometricMatches(*features, *jpegFeatures), 50) << row.options;
+        EXPECT_GT(GeometricMatches(*features, *jpegFeatures).size(), 50u) << row.options;
     }
     const auto otherScene = FeaturesOfPicture(HeicOf(Photograph(DrawScene(12), Wide(320), 0)));
     ASSERT_TRUE(otherScene);
-    EXPECT_EQ(GeometricMatches(*otherScene, *jpegFeatures), 0);
+    EXPECT_TRUE(GeometricMatches(*otherScene, *jpegFeatures).empty());
 }
 
 // Replaces every picture size the HEIC file claims with `side` x `side`.

@@ -11,6 +11,7 @@ namespace {
 
 using testing::Backdrop;
 using testing::Fast;
+using testing::InRoom;
 using testing::Joined;
 using testing::MakeCamera;
 using testing::Moments;
@@ -83,6 +84,17 @@ TEST(PhotoMoments, OneVotePerSharedMoment) {
     const auto late = std::count(shifts.begin(), shifts.end(), -136.0);
     EXPECT_GE(onTime, 4) << "only the two burst moments may vote for their later shot";
     EXPECT_EQ(onTime + late, 6);
+}
+
+// In a room whose walls never change, every photo matches the other camera's of any time
+// mostly by the walls; what was moved tells the moments apart, and each is found.
+TEST(PhotoMoments, ARoomWhoseWallsNeverChangeIsMatchedByWhatWasMoved) {
+    const TempDir folder;
+    const TwoCameras cameras(MakeCamera(folder, "Cam1", Reference(), InRoom(Moments(0, 5))),
+                             MakeCamera(folder, "Cam2", Fast(), InRoom(Moments(0, 5))));
+    const std::vector<double> shifts = Shifts(cameras.Votes());
+    EXPECT_GE(shifts.size(), 5u);
+    EXPECT_EQ(std::count(shifts.begin(), shifts.end(), -137.0), std::ssize(shifts));
 }
 
 } // namespace
