@@ -17,8 +17,9 @@ std::vector<ClockVote> Unweighted(std::initializer_list<double> shifts) {
     return votes;
 }
 
-// The peak is the weighted middle of the heaviest group of neighbouring votes, rounded to the
-// clocks' whole seconds; its spread is its width and its moments its votes.
+// The peak is the heaviest group of neighbouring votes; its shift the weighted middle of its
+// heaviest second and the seconds beside it, rounded to the clocks' whole seconds; its spread
+// the narrowest range holding most of its weight, and its moments its votes.
 TEST(ClockVotes, PeakShiftSpreadAndMoments) {
     struct Row {
         const char* what;
@@ -29,9 +30,14 @@ TEST(ClockVotes, PeakShiftSpreadAndMoments) {
     };
     const Row rows[] = {
         {"one exact peak", Unweighted({-137, -137, -137}), -137, 0, 3},
-        {"a peak a second wide", Unweighted({-138, -137, -137, -137, -136}), -137, 2, 5},
+        {"a peak a second wide", Unweighted({-138, -137, -137, -136}), -137, 2, 4},
         {"stray votes far away", Unweighted({500, 10, 11, 10, 11, 10, -4000}), 10, 1, 5},
-        {"weights pull the middle", {{10, 3}, {12, 1}, {10, 3}, {12, 1}}, 11, 2, 4},
+        {"weights pull the middle", {{10, 1}, {11, 3}, {10, 1}, {11, 1}}, 11, 1, 4},
+        {"a chance look-alike two seconds off does not pull the shift",
+         {{10, 3}, {12, 1}, {10, 3}, {12, 1}, {10, 3}},
+         10,
+         0,
+         5},
         {"the weight decides, not the count",
          {{7200, 1}, {7201, 1}, {7200, 1}, {7201, 1}, {30, 10}, {31, 10}, {30, 10}},
          30,
@@ -40,16 +46,21 @@ TEST(ClockVotes, PeakShiftSpreadAndMoments) {
         {"half a second rounds away from zero", Unweighted({2, 3, 2, 3}), 3, 1, 4},
         {"negative halves too", Unweighted({-2, -3, -2, -3}), -3, 1, 4},
         {"days off", Unweighted({273605, 273605, 273605, 273605}), 273605, 0, 4},
-        {"neighbours 3 s apart still join", Unweighted({0, 3, 5, 5}), 3, 5, 4},
-        {"specific votes, where three or more, tell the shift and the spread",
+        {"neighbours 3 s apart still join", Unweighted({0, 3, 5, 5, 5}), 5, 2, 5},
+        {"specific votes, where three or more agree, tell the spread",
          {{-140, 1, {}, false}, {-137, 5}, {-137, 5}, {-136, 5}, {-134, 1, {}, false}},
          -137,
          1,
          5},
+        {"weak votes at a peak's edge do not widen it",
+         {{-4, 1}, {-2, 1}, {0, 9}, {0, 9}, {1, 2}, {3, 1}},
+         0,
+         1,
+         6},
         {"too few specific votes: all of them tell",
-         {{-139, 1, {}, false}, {-137, 5}, {-137, 5}, {-134, 1, {}, false}},
+         {{-138, 2, {}, false}, {-137, 5}, {-137, 5}, {-134, 2, {}, false}},
          -137,
-         5,
+         1,
          4},
         {"votes without weight or number are no votes",
          {{5, 1},
@@ -92,6 +103,8 @@ TEST(ClockVotes, WeakEvidenceIsUnknown) {
          {{0, 2}, {0, 2}, {0, 2}, {60, 3}},
          "two shifts 60 s apart fit the moments in common with Cam1 almost equally well",
          true},
+        {"three moments that agree on no second", Unweighted({100, 102, 104}),
+         "the moments in common with Cam1 spread over 4 s", true},
         {"a peak 6 s wide", Unweighted({100, 102, 104, 106}),
          "the moments in common with Cam1 spread over 6 s", true},
         {"a slow chain of neighbours", Unweighted({0, 2, 4, 6, 8, 10, 12, 14}),
