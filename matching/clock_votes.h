@@ -29,11 +29,13 @@ inline constexpr int kFewestMoments = 3;
 // A second peak with at least this share of the first's weight makes the answer a guess.
 inline constexpr double kRivalShare = 0.5;
 
-// The peak of the votes as an answer. Never a confident wrong one: no votes, fewer than
-// kFewestMoments behind the peak, a rival peak of similar height or a peak wider than
-// kWidestSpread give an unknown answer whose reason names `other`, the camera voted against.
-// Where at least kFewestMoments of the peak's votes are specific, its shift and its spread are
-// theirs: votes that fit several seconds say only that the shift lies among them.
+// The peak of the votes as an answer: the shift of its heaviest second and the seconds beside
+// it, its spread the narrowest range that holds most of its weight. Never a confident wrong
+// one: no votes, fewer than kFewestMoments behind the peak or agreeing on its heaviest second,
+// a rival peak of similar height or a peak wider than kWidestSpread give an unknown answer
+// whose reason names `other`, the camera voted against. Where at least kFewestMoments of the
+// peak's specific votes agree, its spread is theirs: votes that fit several seconds say only
+// that the shift lies among them.
 ClockAnswer AnswerFromVotes(std::vector<ClockVote> votes, std::string_view other);
 
 // At most `count` of the votes behind their answer, strongest first: those of the peak where
