@@ -1,6 +1,7 @@
 #include "photo_moments.h"
 
 #include "geometric_match.h"
+#include "likeliest_partners.h"
 #include "on_every_core.h"
 
 #include <algorithm>
@@ -14,10 +15,6 @@
 namespace stampwright {
 namespace {
 
-// Each photo's likeliest partners are checked, and the likeliest one taken far in time from
-// the first of them, so that a backdrop's matches at other times are seen.
-constexpr std::size_t kLikeliestPartners = 4;
-constexpr TimeValue kNearSeconds = 30;
 // A pair whose photos share fewer features than this that are not seen at other times
 // shares no moment.
 constexpr int kFewestSpecificMatches = 20;
@@ -26,49 +23,19 @@ constexpr double kAsGoodShare = 0.5;
 
 using PhotoPair = std::pair<std::size_t, std::size_t>; // (reference, other)
 
-bool Usable(const MomentPhoto& photo, const FeatureStore& store) {
-    return store.Count(photo.features) > 0;
-}
-
-// The photos of `among` worth checking against `photo`, by likeness.
-std::vector<std::size_t> LikeliestPartners(const MomentPhoto& photo,
-                                           const std::vector<MomentPhoto>& among,
-                                           const FeatureStore& store) {
-    std::vector<std::pair<float, std::size_t>> ranked;
-    for (std::size_t index = 0; index < among.size(); ++index) {
-        const float likeness = Likeness(*photo.signature, *among[index].signature);
-        if (Usable(among[index], store) && likeness > 0) {
-            ranked.emplace_back(likeness, index);
-        }
-    }
-    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
-        return a.first > b.first || (a.first == b.first && a.second < b.second);
-    });
-    std::vector<std::size_t> partners;
-    for (const auto& [likeness, index] : ranked) {
-        if (partners.size() < kLikeliestPartners) {
-            partners.push_back(index);
-        } else if (std::llabs(among[index].time - among[partners.front()].time) > kNearSeconds) {
-            partners.push_back(index);
-            break;
-        }
-    }
-    return partners;
-}
-
 std::set<PhotoPair> CandidatePairs(const std::vector<MomentPhoto>& reference,
                                    const std::vector<MomentPhoto>& other,
                                    const FeatureStore& store) {
     std::set<PhotoPair> pairs;
     for (std::size_t index = 0; index < other.size(); ++index) {
-        if (Usable(other[index], store)) {
+        if (HasFeatures(other[index], store)) {
             for (std::size_t partner : LikeliestPartners(other[index], reference, store)) {
                 pairs.emplace(partner, index);
             }
         }
     }
     for (std::size_t index = 0; index < reference.size(); ++index) {
-        if (Usable(reference[index], store)) {
+        if (HasFeatures(reference[index], store)) {
             for (std::size_t partner : LikeliestPartners(reference[index], other, store)) {
                 pairs.emplace(index, partner);
             }
