@@ -2,6 +2,8 @@
 
 #include "hamming_neighbours.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
 #include <vector>
@@ -22,6 +24,48 @@ cv::Point2f PointOf(const PhotoFeatures& photo, std::size_t index) {
     return {point.x, point.y};
 }
 
+const std::uint8_t* DescriptorOf(const PhotoFeatures& photo, std::size_t index) {
+    return photo.descriptors.data() + index * PhotoFeatures::kDescriptorBytes;
+}
+
+// The features of `first` whose nearest in `second` is clearly nearer than the runner-up, and
+// which are that feature's nearest in turn: a chance neighbour seldom chooses back, and the
+// epipolar check, which constrains a point to a line only, fits a score of chance
+// correspondences between photos of different scenes. The search back is the costlier half
+// and is only made where the first already found enough, and only for the features chosen.
+std::vector<MatchedFeatures> MutuallyNearest(const PhotoFeatures& first,
+                                             const PhotoFeatures& second) {
+    const std::vector<NearestTwo> nearest = NearestTwoOf(first.descriptors, second.descriptors);
+    std::vector<std::size_t> distinct;
+    for (std::size_t index = 0; index < nearest.size(); ++index) {
+        if (static_cast<float>(nearest[index].distance) <
+            kDistinctRatio * static_cast<float>(nearest[index].runnerUp)) {
+            distinct.push_back(index);
+        }
+    }
+    if (distinct.size() < static_cast<std::size_t>(kFewestCorrespondences)) {
+        return {};
+    }
+    std::vector<std::uint8_t> chosen;
+    std::vector<std::size_t> placeAmongChosen(second.descriptors.size() /
+                                              PhotoFeatures::kDescriptorBytes);
+    for (std::size_t index : distinct) {
+        const std::size_t target = nearest[index].nearest;
+        placeAmongChosen[target] = chosen.size() / PhotoFeatures::kDescriptorBytes;
+        chosen.insert(chosen.end(), DescriptorOf(second, target), DescriptorOf(second, target + 1));
+    }
+    const std::vector<NearestTwo> back = NearestTwoOf(chosen, first.descriptors);
+    std::vector<MatchedFeatures> mutual;
+    for (std::size_t index : distinct) {
+        const std::size_t target = nearest[index].nearest;
+        if (back[placeAmongChosen[target]].nearest == index) {
+            mutual.push_back(
+                {static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(target)});
+        }
+    }
+    return mutual;
+}
+
 } // namespace
 
 std::vector<MatchedFeatures> GeometricMatches(const PhotoFeatures& first,
@@ -29,26 +73,15 @@ std::vector<MatchedFeatures> GeometricMatches(const PhotoFeatures& first,
     if (first.Count() < kFewestCorrespondences || second.Count() < kFewestCorrespondences) {
         return {};
     }
-    const std::vector<NearestTwo> nearest = NearestTwoOf(first.descriptors, second.descriptors);
-    // Only pairs each other's nearest: a chance neighbour seldom chooses back, and the
-    // epipolar check, which constrains a point to a line only, fits a score of chance
-    // correspondences between photos of different scenes.
-    const std::vector<NearestTwo> back = NearestTwoOf(second.descriptors, first.descriptors);
-    std::vector<MatchedFeatures> candidates;
-    std::vector<cv::Point2f> firstPoints;
-    std::vector<cv::Point2f> secondPoints;
-    for (std::size_t index = 0; index < nearest.size(); ++index) {
-        if (static_cast<float>(nearest[index].distance) <
-                kDistinctRatio * static_cast<float>(nearest[index].runnerUp) &&
-            back[nearest[index].nearest].nearest == index) {
-            candidates.push_back({static_cast<std::uint32_t>(index),
-                                  static_cast<std::uint32_t>(nearest[index].nearest)});
-            firstPoints.push_back(PointOf(first, index));
-            secondPoints.push_back(PointOf(second, nearest[index].nearest));
-        }
-    }
+    const std::vector<MatchedFeatures> candidates = MutuallyNearest(first, second);
     if (candidates.size() < static_cast<std::size_t>(kFewestCorrespondences)) {
         return {};
+    }
+    std::vector<cv::Point2f> firstPoints;
+    std::vector<cv::Point2f> secondPoints;
+    for (const MatchedFeatures& candidate : candidates) {
+        firstPoints.push_back(PointOf(first, candidate.first));
+        secondPoints.push_back(PointOf(second, candidate.second));
     }
     std::vector<unsigned char> inliers;
     // USAC's fast settings (local optimisation, early rejection of bad models) gave the same
