@@ -1,5 +1,7 @@
 #include "heif_decoding.h"
 
+#include "libavcodec_heif_decoder.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -85,11 +87,13 @@ Handle SmallestThumbnailEnough(const heif_image_handle* image, const DetailCheck
     return smallest;
 }
 
-Image Decoded(const heif_image_handle* handle, heif_colorspace colours, heif_chroma chroma) {
+Image Decoded(const heif_image_handle* handle, const char* decoder, heif_colorspace colours,
+              heif_chroma chroma) {
     const Options options(heif_decoding_options_alloc());
     if (!options)
         return nullptr;
     options->convert_hdr_to_8bit = 1;
+    options->decoder_id = decoder;
     heif_image* decoded = nullptr;
     if (!Succeeded(heif_decode_image(handle, &decoded, colours, chroma, options.get())))
         return nullptr;
@@ -112,15 +116,15 @@ cv::Mat PlaneOf(const heif_image* image, heif_channel channel, int type) {
 
 // The luma as HEIC photos store it (4:2:0) needs no colour conversion; libheif converts the
 // other forms, and brings deeper pictures to 8 bits.
-cv::Mat DecodeLuma(const heif_image_handle* handle) {
-    const Image image = Decoded(handle, heif_colorspace_YCbCr, heif_chroma_420);
+cv::Mat DecodeLuma(const heif_image_handle* handle, const char* decoder) {
+    const Image image = Decoded(handle, decoder, heif_colorspace_YCbCr, heif_chroma_420);
     if (!image || heif_image_get_bits_per_pixel_range(image.get(), heif_channel_Y) != 8)
         return {};
     return PlaneOf(image.get(), heif_channel_Y, CV_8UC1).clone();
 }
 
-cv::Mat DecodeColour(const heif_image_handle* handle) {
-    const Image image = Decoded(handle, heif_colorspace_RGB, heif_chroma_interleaved_RGB);
+cv::Mat DecodeColour(const heif_image_handle* handle, const char* decoder) {
+    const Image image = Decoded(handle, decoder, heif_colorspace_RGB, heif_chroma_interleaved_RGB);
     const cv::Mat rgb = image ? PlaneOf(image.get(), heif_channel_interleaved, CV_8UC3) : cv::Mat();
     cv::Mat bgr;
     if (!rgb.empty())
@@ -136,10 +140,14 @@ bool LooksLikeHeif(std::string_view data) {
     return length >= 12 && heif_check_filetype(bytes, length) != heif_filetype_no;
 }
 
-cv::Mat DecodeHeif(std::string_view heif, PictureColours colours, const DetailCheck& enough) {
+cv::Mat DecodeHeifWith(HevcDecoder hevc, std::string_view heif, PictureColours colours,
+                       const DetailCheck& enough) {
     if (!LooksLikeHeif(heif))
         return {};
     InitialiseOnce();
+    const char* decoder = hevc == HevcDecoder::Libavcodec ? LibavcodecHeifDecoder() : nullptr;
+    if (hevc == HevcDecoder::Libavcodec && decoder == nullptr)
+        return {};
     const Context context(heif_context_alloc());
     if (!context)
         return {};
@@ -154,7 +162,13 @@ cv::Mat DecodeHeif(std::string_view heif, PictureColours colours, const DetailCh
         return {};
     const Handle thumbnail = SmallestThumbnailEnough(primary.get(), enough);
     const heif_image_handle* chosen = thumbnail ? thumbnail.get() : primary.get();
-    return colours == PictureColours::Grey ? DecodeLuma(chosen) : DecodeColour(chosen);
+    return colours == PictureColours::Grey ? DecodeLuma(chosen, decoder)
+                                           : DecodeColour(chosen, decoder);
+}
+
+cv::Mat DecodeHeif(std::string_view heif, PictureColours colours, const DetailCheck& enough) {
+    cv::Mat fast = DecodeHeifWith(HevcDecoder::Libavcodec, heif, colours, enough);
+    return !fast.empty() ? fast : DecodeHeifWith(HevcDecoder::Libheif, heif, colours, enough);
 }
 
 } // namespace stampwright

@@ -16,9 +16,13 @@ constexpr const char* kMovieFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi
 
 } // namespace
 
-Format OpenMovie(const std::string& path) {
+void SilenceLibav() {
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+Format OpenMovie(const std::string& path) {
+    SilenceLibav();
     AVDictionary* options = nullptr;
     av_dict_set(&options, "format_whitelist", kMovieFormats, 0);
     av_dict_set(&options, "protocol_whitelist", "file", 0);

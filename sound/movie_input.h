@@ -32,6 +32,9 @@ using Codec = std::unique_ptr<AVCodecContext, CodecFreer>;
 using Packet = std::unique_ptr<AVPacket, PacketFreer>;
 using Frame = std::unique_ptr<AVFrame, FrameFreer>;
 
+// Keeps libav from printing: a damaged file is an answer here, not news.
+void SilenceLibav();
+
 // The file opened as one of the known movie formats, read from the file system only; libav's
 // messages silenced, since a damaged movie is an answer here, not news. Nothing for anything
 // else.

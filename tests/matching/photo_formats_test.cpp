@@ -1,5 +1,6 @@
 #include "file_fixture.h"
 #include "geometric_match.h"
+#include "heif_decoding.h"
 #include "isolated_features.h"
 #include "made_event.h"
 #include "made_formats.h"
@@ -106,6 +107,39 @@ TEST(HeicPhotos, FeaturesMatchTheJpegsAtTheSmallestSizeThatShowsDetail) {
     const auto otherScene = FeaturesOfPicture(HeicOf(Photograph(DrawScene(12), Wide(320), 0)));
     ASSERT_TRUE(otherScene);
     EXPECT_TRUE(GeometricMatches(*otherScene, *jpegFeatures).empty());
+}
+
+// libavcodec's HEVC decoder, which HEIC photos are decoded with, gives exactly the pictures
+// libheif's own gives: in grey and in colour, thumbnail or primary picture, in each chroma
+// form and depth.
+TEST(HeicPhotos, LibavcodecDecodesEachStoredFormAsLibheifDoes) {
+    const std::string jpeg = Photograph(DrawScene(16), Wide(640), 0);
+    const DetailCheck wideEnough = [](cv::Size size) { return size.width >= 400; };
+    const struct {
+        std::string source;
+        const char* options;
+        int width;
+    } rows[] = {
+        {jpeg, "", 640},
+        {jpeg, "-t 480", 480},
+        {jpeg, "-p chroma=422", 640},
+        {jpeg, "-p chroma=444", 640},
+        {DeepPng(jpeg), "-b 10", 640},
+    };
+    for (const auto& row : rows) {
+        const std::string heic = HeicOf(row.source, row.options);
+        for (const PictureColours colours : {PictureColours::Grey, PictureColours::Colour}) {
+            SCOPED_TRACE(std::string(row.options) +
+                         (colours == PictureColours::Grey ? " grey" : " colour"));
+            const cv::Mat fast = DecodeHeifWith(HevcDecoder::Libavcodec, heic, colours, wideEnough);
+            const cv::Mat reference =
+                DecodeHeifWith(HevcDecoder::Libheif, heic, colours, wideEnough);
+            ASSERT_EQ(fast.cols, row.width);
+            ASSERT_EQ(fast.size(), reference.size());
+            ASSERT_EQ(fast.type(), reference.type());
+            EXPECT_EQ(cv::norm(fast, reference, cv::NORM_INF), 0);
+        }
+    }
 }
 
 // Replaces every picture size the HEIC file claims with `side` x `side`.

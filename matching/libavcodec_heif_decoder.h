@@ -1,0 +1,11 @@
+#pragma once
+
+namespace stampwright {
+
+// libheif's own HEVC decoder takes over half a second for a twelve-megapixel phone photo on
+// one core; libavcodec's takes under half that. This registers libavcodec's with libheif,
+// below libheif's own in rank, once per process (after heif_init), and gives the name that
+// asks for it in libheif's decoding options; nothing where libheif refused it.
+const char* LibavcodecHeifDecoder();
+
+} // namespace stampwright
