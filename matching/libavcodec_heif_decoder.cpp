@@ -4,6 +4,7 @@
 #include "jpeg_decoding.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <libheif/heif.h>
 #include <libheif/heif_plugin.h>
@@ -79,21 +80,26 @@ int Supports(heif_compression_format format) {
     return format == heif_compression_HEVC ? kRank : 0;
 }
 
-// A decoder is the HEVC data libheif pushed to it so far.
+// What libheif pushed to a decoder so far, and the number it gave with it.
+struct Pushed {
+    std::string data;
+    std::uintptr_t number = 0;
+};
+
 heif_error NewDecoder(void** decoder) {
-    *decoder = new (std::nothrow) std::string;
+    *decoder = new (std::nothrow) Pushed;
     return *decoder != nullptr ? kOk : kFailed;
 }
 
 void FreeDecoder(void* decoder) {
-    delete static_cast<std::string*>(decoder);
+    delete static_cast<Pushed*>(decoder);
 }
 
 void SetStrictDecoding(void*, int) {}
 
 heif_error PushData(void* decoder, const void* data, std::size_t size) {
     try {
-        static_cast<std::string*>(decoder)->append(static_cast<const char*>(data), size);
+        static_cast<Pushed*>(decoder)->data.append(static_cast<const char*>(data), size);
     } catch (const std::bad_alloc&) {
         return kFailed;
     }
@@ -103,7 +109,7 @@ heif_error PushData(void* decoder, const void* data, std::size_t size) {
 heif_error DecodeImage(void* decoder, heif_image** out) {
     heif_image* image = nullptr;
     try {
-        DecodeHevcPicture(*static_cast<const std::string*>(decoder), kLargestClaimedPixels,
+        DecodeHevcPicture(static_cast<const Pushed*>(decoder)->data, kLargestClaimedPixels,
                           [&image](const PictureView& picture) {
                               image = HeifImageOf(picture);
                               return image != nullptr;
@@ -115,9 +121,37 @@ heif_error DecodeImage(void* decoder, heif_image** out) {
     return image != nullptr ? kOk : kFailed;
 }
 
+#if LIBHEIF_HAVE_VERSION(1, 21, 0)
+// libheif 1.21 and later (Debian 13) take plugins of the fifth version or later only, which
+// libheif 1.15 (Debian 12) does not know.
+int SupportsDescribed(const heif_decoder_plugin_compressed_format_description* format) {
+    return Supports(format->format);
+}
+
+heif_error NewDecoderWith(void** decoder, const heif_decoder_plugin_options*) {
+    return NewDecoder(decoder);
+}
+
+heif_error PushNumbered(void* decoder, const void* data, std::size_t size, std::uintptr_t number) {
+    static_cast<Pushed*>(decoder)->number = number;
+    return PushData(decoder, data, size);
+}
+
+heif_error Flush(void*) {
+    return kOk;
+}
+
+heif_error DecodeNext(void* decoder, heif_image** out, std::uintptr_t* number,
+                      const heif_security_limits*) {
+    if (number != nullptr)
+        *number = static_cast<const Pushed*>(decoder)->number;
+    return DecodeImage(decoder, out);
+}
+#endif
+
 heif_decoder_plugin MakePlugin() {
     heif_decoder_plugin plugin{};
-    plugin.plugin_api_version = 3; // libheif 1.15's, which later ones still take
+    plugin.plugin_api_version = 3; // libheif 1.15's
     plugin.get_plugin_name = Name;
     plugin.does_support_format = Supports;
     plugin.new_decoder = NewDecoder;
@@ -126,6 +160,15 @@ heif_decoder_plugin MakePlugin() {
     plugin.decode_image = DecodeImage;
     plugin.set_strict_decoding = SetStrictDecoding;
     plugin.id_name = kName;
+#if LIBHEIF_HAVE_VERSION(1, 21, 0)
+    plugin.plugin_api_version = 5;
+    plugin.minimum_required_libheif_version = LIBHEIF_MAKE_VERSION(1, 21, 0);
+    plugin.does_support_format2 = SupportsDescribed;
+    plugin.new_decoder2 = NewDecoderWith;
+    plugin.push_data2 = PushNumbered;
+    plugin.flush_data = Flush;
+    plugin.decode_next_image2 = DecodeNext;
+#endif
     return plugin;
 }
 
