@@ -114,16 +114,28 @@ cv::Mat PlaneOf(const heif_image* image, heif_channel channel, int type) {
                    static_cast<std::size_t>(stride));
 }
 
-// The luma as HEIC photos store it (4:2:0) needs no colour conversion; libheif converts the
-// other forms, and brings deeper pictures to 8 bits.
-cv::Mat DecodeLuma(const heif_image_handle* handle, const char* decoder) {
-    const Image image = Decoded(handle, decoder, heif_colorspace_YCbCr, heif_chroma_420);
-    if (!image || heif_image_get_bits_per_pixel_range(image.get(), heif_channel_Y) != 8)
-        return {};
-    return PlaneOf(image.get(), heif_channel_Y, CV_8UC1).clone();
+// libavcodec's luma decoder gives a grey picture, which libheif hands on as it is, at its own
+// depth; libheif's own decoder gives a colour one, which libheif turns into RGB and back into
+// 4:2:0 (the form HEIC photos store) and brings to 8 bits, at thrice the cost.
+cv::Mat DecodeLuma(const heif_image_handle* handle, HevcDecoder hevc) {
+    const bool grey = hevc == HevcDecoder::Libavcodec;
+    const Image image = Decoded(handle, grey ? LibavcodecHeifDecoder(true) : nullptr,
+                                grey ? heif_colorspace_monochrome : heif_colorspace_YCbCr,
+                                grey ? heif_chroma_monochrome : heif_chroma_420);
+    const int bits = image ? heif_image_get_bits_per_pixel_range(image.get(), heif_channel_Y) : 0;
+    if (bits == 8)
+        return PlaneOf(image.get(), heif_channel_Y, CV_8UC1).clone();
+    cv::Mat luma;
+    if (bits > 8 && bits <= 16) {
+        const cv::Mat deep = PlaneOf(image.get(), heif_channel_Y, CV_16UC1);
+        if (!deep.empty())
+            deep.convertTo(luma, CV_8U, 1.0 / (1 << (bits - 8)));
+    }
+    return luma;
 }
 
-cv::Mat DecodeColour(const heif_image_handle* handle, const char* decoder) {
+cv::Mat DecodeColour(const heif_image_handle* handle, HevcDecoder hevc) {
+    const char* decoder = hevc == HevcDecoder::Libavcodec ? LibavcodecHeifDecoder(false) : nullptr;
     const Image image = Decoded(handle, decoder, heif_colorspace_RGB, heif_chroma_interleaved_RGB);
     const cv::Mat rgb = image ? PlaneOf(image.get(), heif_channel_interleaved, CV_8UC3) : cv::Mat();
     cv::Mat bgr;
@@ -145,8 +157,7 @@ cv::Mat DecodeHeifWith(HevcDecoder hevc, std::string_view heif, PictureColours c
     if (!LooksLikeHeif(heif))
         return {};
     InitialiseOnce();
-    const char* decoder = hevc == HevcDecoder::Libavcodec ? LibavcodecHeifDecoder() : nullptr;
-    if (hevc == HevcDecoder::Libavcodec && decoder == nullptr)
+    if (hevc == HevcDecoder::Libavcodec && LibavcodecHeifDecoder(false) == nullptr)
         return {};
     const Context context(heif_context_alloc());
     if (!context)
@@ -162,8 +173,7 @@ cv::Mat DecodeHeifWith(HevcDecoder hevc, std::string_view heif, PictureColours c
         return {};
     const Handle thumbnail = SmallestThumbnailEnough(primary.get(), enough);
     const heif_image_handle* chosen = thumbnail ? thumbnail.get() : primary.get();
-    return colours == PictureColours::Grey ? DecodeLuma(chosen, decoder)
-                                           : DecodeColour(chosen, decoder);
+    return colours == PictureColours::Grey ? DecodeLuma(chosen, hevc) : DecodeColour(chosen, hevc);
 }
 
 cv::Mat DecodeHeif(std::string_view heif, PictureColours colours, const DetailCheck& enough) {

@@ -14,7 +14,8 @@
 namespace stampwright {
 namespace {
 
-constexpr const char* kName = "stampwright-libavcodec-hevc";
+constexpr const char* kWholeName = "stampwright-libavcodec-hevc";
+constexpr const char* kLumaName = "stampwright-libavcodec-hevc-luma";
 // Chosen only by name: libheif's own decoder, ranked 100, stays its choice for everyone else.
 constexpr int kRank = 1;
 
@@ -53,6 +54,19 @@ bool CopyPlane(heif_image* image, heif_channel channel, const PlaneView& plane, 
         std::memcpy(rows + static_cast<std::ptrdiff_t>(y) * stride,
                     plane.rows + static_cast<std::ptrdiff_t>(y) * plane.stride, rowBytes);
     return true;
+}
+
+// The luma alone, at its own depth, as a grey picture.
+heif_image* GreyImageOf(const PictureView& picture) {
+    heif_image* image = nullptr;
+    if (!Succeeded(heif_image_create(picture.planes[0].width, picture.planes[0].height,
+                                     heif_colorspace_monochrome, heif_chroma_monochrome, &image)))
+        return nullptr;
+    if (!CopyPlane(image, heif_channel_Y, picture.planes[0], picture.bitDepth)) {
+        heif_image_release(image);
+        return nullptr;
+    }
+    return image;
 }
 
 heif_image* HeifImageOf(const PictureView& picture) {
@@ -106,12 +120,12 @@ heif_error PushData(void* decoder, const void* data, std::size_t size) {
     return kOk;
 }
 
-heif_error DecodeImage(void* decoder, heif_image** out) {
+template <bool kLumaAlone> heif_error DecodeImage(void* decoder, heif_image** out) {
     heif_image* image = nullptr;
     try {
         DecodeHevcPicture(static_cast<const Pushed*>(decoder)->data, kLargestClaimedPixels,
                           [&image](const PictureView& picture) {
-                              image = HeifImageOf(picture);
+                              image = kLumaAlone ? GreyImageOf(picture) : HeifImageOf(picture);
                               return image != nullptr;
                           });
     } catch (const std::bad_alloc&) {
@@ -141,15 +155,16 @@ heif_error Flush(void*) {
     return kOk;
 }
 
+template <bool kLumaAlone>
 heif_error DecodeNext(void* decoder, heif_image** out, std::uintptr_t* number,
                       const heif_security_limits*) {
     if (number != nullptr)
         *number = static_cast<const Pushed*>(decoder)->number;
-    return DecodeImage(decoder, out);
+    return DecodeImage<kLumaAlone>(decoder, out);
 }
 #endif
 
-heif_decoder_plugin MakePlugin() {
+template <bool kLumaAlone> heif_decoder_plugin MakePlugin() {
     heif_decoder_plugin plugin{};
     plugin.plugin_api_version = 3; // libheif 1.15's
     plugin.get_plugin_name = Name;
@@ -157,9 +172,9 @@ heif_decoder_plugin MakePlugin() {
     plugin.new_decoder = NewDecoder;
     plugin.free_decoder = FreeDecoder;
     plugin.push_data = PushData;
-    plugin.decode_image = DecodeImage;
+    plugin.decode_image = DecodeImage<kLumaAlone>;
     plugin.set_strict_decoding = SetStrictDecoding;
-    plugin.id_name = kName;
+    plugin.id_name = kLumaAlone ? kLumaName : kWholeName;
 #if LIBHEIF_HAVE_VERSION(1, 21, 0)
     plugin.plugin_api_version = 5;
     plugin.minimum_required_libheif_version = LIBHEIF_MAKE_VERSION(1, 21, 0);
@@ -167,17 +182,21 @@ heif_decoder_plugin MakePlugin() {
     plugin.new_decoder2 = NewDecoderWith;
     plugin.push_data2 = PushNumbered;
     plugin.flush_data = Flush;
-    plugin.decode_next_image2 = DecodeNext;
+    plugin.decode_next_image2 = DecodeNext<kLumaAlone>;
 #endif
     return plugin;
 }
 
 } // namespace
 
-const char* LibavcodecHeifDecoder() {
-    static const heif_decoder_plugin plugin = MakePlugin();
-    static const bool registered = Succeeded(heif_register_decoder_plugin(&plugin));
-    return registered ? kName : nullptr;
+const char* LibavcodecHeifDecoder(bool lumaAlone) {
+    static const heif_decoder_plugin whole = MakePlugin<false>();
+    static const heif_decoder_plugin luma = MakePlugin<true>();
+    static const bool registered = Succeeded(heif_register_decoder_plugin(&whole)) &&
+                                   Succeeded(heif_register_decoder_plugin(&luma));
+    if (!registered)
+        return nullptr;
+    return lumaAlone ? kLumaName : kWholeName;
 }
 
 } // namespace stampwright
