@@ -1,5 +1,6 @@
 #include "hamming_neighbours.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -43,34 +44,82 @@ Columns ColumnsOf(std::span<const std::uint8_t> bytes) {
     return columns;
 }
 
+constexpr int kFar = std::numeric_limits<int>::max();
+
+// Takes the candidates in the order of their numbers: of equally near ones the first stays
+// the nearest.
+void Consider(NearestTwo& best, std::size_t candidate, int distance) {
+    if (distance < best.distance) {
+        best = {candidate, distance, best.distance};
+    } else if (distance < best.runnerUp) {
+        best.runnerUp = distance;
+    }
+}
+
 // Debian builds for processors without a bit-count instruction; those that have one (nearly
-// all) get their own copy of the distances, chosen when the program loads.
+// all) get their own copy of the search, chosen when the program loads.
 #if defined(__x86_64__)
 #define STAMPWRIGHT_WITH_BIT_COUNT __attribute__((target_clones("popcnt", "default")))
 #else
 #define STAMPWRIGHT_WITH_BIT_COUNT
 #endif
 
-// The query's distances to the candidates from `first` on.
+// `best` moved on by the candidates from `first` on.
 STAMPWRIGHT_WITH_BIT_COUNT
-void DistancesOneByOne(const Descriptor& query, const Columns& among, std::size_t first,
-                       int* distances) {
+void SearchOneByOne(const Descriptor& query, const Columns& among, std::size_t first,
+                    NearestTwo& best) {
     for (std::size_t candidate = first; candidate < among[0].size(); ++candidate) {
         int distance = 0;
         for (std::size_t word = 0; word < kWords; ++word)
             distance += __builtin_popcountll(query[word] ^ among[word][candidate]);
-        distances[candidate] = distance;
+        Consider(best, candidate, distance);
     }
 }
 
 #if defined(__x86_64__)
-// Processors with AVX-512's bit count (most servers and many laptops since 2019) take eight
-// candidates at once, five times as fast.
-__attribute__((target("avx512f,avx512vpopcntdq"))) void
-DistancesEightAtOnce(const Descriptor& query, const Columns& among, int* distances) {
+constexpr int kLanes = 8;
+
+// Eight searches side by side, lane k taking the candidates 8 n + k: each lane's nearest, its
+// number, and its runner-up.
+struct Lanes {
+    int nearest[kLanes];
+    int number[kLanes];
+    int runnerUp[kLanes];
+};
+
+// The nearest two of all lanes: the nearest lane's nearest (of equally near ones, the lowest
+// number), and the nearest of every other distance the lanes hold.
+NearestTwo Merged(const Lanes& lanes) {
+    NearestTwo best{0, kFar, kFar};
+    int chosen = -1;
+    for (int lane = 0; lane < kLanes; ++lane) {
+        const auto number = static_cast<std::size_t>(lanes.number[lane]);
+        if (lanes.nearest[lane] < best.distance ||
+            (chosen >= 0 && lanes.nearest[lane] == best.distance && number < best.nearest)) {
+            best.nearest = number;
+            best.distance = lanes.nearest[lane];
+            chosen = lane;
+        }
+    }
+    for (int lane = 0; lane < kLanes; ++lane) {
+        best.runnerUp = std::min(best.runnerUp, lanes.runnerUp[lane]);
+        if (lane != chosen)
+            best.runnerUp = std::min(best.runnerUp, lanes.nearest[lane]);
+    }
+    return best;
+}
+
+// Processors with AVX-512's bit count (most servers and many laptops since 2019) weigh eight
+// candidates at once, several times as fast.
+__attribute__((target("avx512f,avx512vpopcntdq"))) NearestTwo
+SearchEightAtOnce(const Descriptor& query, const Columns& among) {
     const std::size_t count = among[0].size();
+    __m256i nearest = _mm256_set1_epi32(kFar);
+    __m256i runnerUp = nearest;
+    __m256i number = _mm256_setzero_si256();
+    __m256i numbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     std::size_t candidate = 0;
-    for (; candidate + 8 <= count; candidate += 8) {
+    for (; candidate + kLanes <= count; candidate += kLanes) {
         __m512i sum = _mm512_setzero_si512();
         for (std::size_t word = 0; word < kWords; ++word) {
             const __m512i words = _mm512_loadu_si512(among[word].data() + candidate);
@@ -78,32 +127,31 @@ DistancesEightAtOnce(const Descriptor& query, const Columns& among, int* distanc
                 _mm512_xor_si512(words, _mm512_set1_epi64(static_cast<long long>(query[word])));
             sum = _mm512_add_epi64(sum, _mm512_popcnt_epi64(differ));
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(distances + candidate),
-                            _mm512_maskz_cvtepi64_epi32(0xFF, sum));
+        const __m256i distance = _mm512_maskz_cvtepi64_epi32(0xFF, sum);
+        const __m256i nearer = _mm256_cmpgt_epi32(nearest, distance);
+        runnerUp = _mm256_min_epi32(runnerUp, _mm256_blendv_epi8(distance, nearest, nearer));
+        nearest = _mm256_blendv_epi8(nearest, distance, nearer);
+        number = _mm256_blendv_epi8(number, numbers, nearer);
+        numbers = _mm256_add_epi32(numbers, _mm256_set1_epi32(kLanes));
     }
-    DistancesOneByOne(query, among, candidate, distances);
+    Lanes lanes;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes.nearest), nearest);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes.number), number);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes.runnerUp), runnerUp);
+    NearestTwo best = Merged(lanes);
+    SearchOneByOne(query, among, candidate, best);
+    return best;
 }
 #endif
 
-void Distances(const Descriptor& query, const Columns& among, int* distances) {
+NearestTwo Search(const Descriptor& query, const Columns& among) {
 #if defined(__x86_64__)
     static const bool eightAtOnce = __builtin_cpu_supports("avx512vpopcntdq");
     if (eightAtOnce)
-        return DistancesEightAtOnce(query, among, distances);
+        return SearchEightAtOnce(query, among);
 #endif
-    DistancesOneByOne(query, among, 0, distances);
-}
-
-NearestTwo NearestTwoIn(const std::vector<int>& distances) {
-    NearestTwo best{0, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
-    for (std::size_t candidate = 0; candidate < distances.size(); ++candidate) {
-        const int distance = distances[candidate];
-        if (distance < best.distance) {
-            best = {candidate, distance, best.distance};
-        } else if (distance < best.runnerUp) {
-            best.runnerUp = distance;
-        }
-    }
+    NearestTwo best{0, kFar, kFar};
+    SearchOneByOne(query, among, 0, best);
     return best;
 }
 
@@ -112,12 +160,9 @@ NearestTwo NearestTwoIn(const std::vector<int>& distances) {
 std::vector<NearestTwo> NearestTwoOf(std::span<const std::uint8_t> query,
                                      std::span<const std::uint8_t> among) {
     const Columns columns = ColumnsOf(among);
-    std::vector<int> distances(CountOf(among));
     std::vector<NearestTwo> found(CountOf(query));
-    for (std::size_t row = 0; row < found.size(); ++row) {
-        Distances(WordsOf(query, row), columns, distances.data());
-        found[row] = NearestTwoIn(distances);
-    }
+    for (std::size_t row = 0; row < found.size(); ++row)
+        found[row] = Search(WordsOf(query, row), columns);
     return found;
 }
 
