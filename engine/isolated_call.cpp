@@ -254,33 +254,59 @@ void IsolatedWorker::Stop() {
     m_socket = -1;
 }
 
-std::optional<std::string> IsolatedWorker::Call(std::string_view request,
+std::optional<std::string> IsolatedWorker::Call(std::string request,
                                                 std::chrono::milliseconds patience,
                                                 std::size_t maxBytes) {
-    const Clock::time_point deadline = Clock::now() + patience;
+    Post(std::move(request), patience, maxBytes);
+    return Await();
+}
+
+void IsolatedWorker::Post(std::string request, std::chrono::milliseconds patience,
+                          std::size_t maxBytes) {
+    if (m_posted)
+        Await();
     // A running copy has answered earlier requests, and one of them may have left it broken
     // without showing it then: a request it fails on is tried once more in a fresh copy
     // within the same patience, so that only a request a fresh copy fails on gets nothing.
-    for (bool retry = m_pid >= 0;; retry = false) {
-        if (m_pid < 0 && !Start())
-            return std::nullopt;
-        std::uint64_t length = request.size();
-        std::string answer;
-        bool answered =
-            SendUntil(m_socket, reinterpret_cast<const char*>(&length), sizeof length, deadline) &&
-            SendUntil(m_socket, request.data(), request.size(), deadline) &&
-            ReceiveUntil(m_socket, reinterpret_cast<char*>(&length), sizeof length, deadline) &&
-            length <= maxBytes;
-        if (answered) {
-            answer.resize(static_cast<std::size_t>(length));
-            answered = ReceiveUntil(m_socket, answer.data(), answer.size(), deadline);
+    m_posted = Posted{std::move(request), Clock::now() + patience, maxBytes, m_pid >= 0};
+    m_posted->sent = Send(*m_posted);
+}
+
+std::optional<std::string> IsolatedWorker::Await() {
+    if (!m_posted)
+        return std::nullopt;
+    const Posted posted = std::move(*m_posted);
+    m_posted.reset();
+    for (bool retry = posted.retry, sent = posted.sent;; retry = false) {
+        if (sent) {
+            if (std::optional<std::string> answer = Receive(posted))
+                return answer;
         }
-        if (answered)
-            return answer;
         Stop();
-        if (!retry || Clock::now() >= deadline)
+        if (!retry || Clock::now() >= posted.deadline)
             return std::nullopt;
+        sent = Send(posted);
     }
+}
+
+bool IsolatedWorker::Send(const Posted& posted) {
+    if (m_pid < 0 && !Start())
+        return false;
+    const std::uint64_t length = posted.request.size();
+    return SendUntil(m_socket, reinterpret_cast<const char*>(&length), sizeof length,
+                     posted.deadline) &&
+           SendUntil(m_socket, posted.request.data(), posted.request.size(), posted.deadline);
+}
+
+std::optional<std::string> IsolatedWorker::Receive(const Posted& posted) {
+    std::uint64_t length = 0;
+    if (!ReceiveUntil(m_socket, reinterpret_cast<char*>(&length), sizeof length, posted.deadline) ||
+        length > posted.maxBytes)
+        return std::nullopt;
+    std::string answer(static_cast<std::size_t>(length), '\0');
+    if (!ReceiveUntil(m_socket, answer.data(), answer.size(), posted.deadline))
+        return std::nullopt;
+    return answer;
 }
 
 std::optional<std::string> RunIsolated(const std::function<std::string()>& work,

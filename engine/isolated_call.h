@@ -41,14 +41,32 @@ public:
     IsolatedWorker(const IsolatedWorker&) = delete;
     IsolatedWorker& operator=(const IsolatedWorker&) = delete;
 
-    std::optional<std::string> Call(std::string_view request, std::chrono::milliseconds patience,
+    std::optional<std::string> Call(std::string request, std::chrono::milliseconds patience,
                                     std::size_t maxBytes);
 
+    // Call in two halves, so that the copy works on a request while the caller does something
+    // else: Post hands it over and returns at once, Await waits for its answer as Call would,
+    // the patience counted from the Post. One request at a time: a second Post forgets the
+    // first one's answer.
+    void Post(std::string request, std::chrono::milliseconds patience, std::size_t maxBytes);
+    std::optional<std::string> Await();
+
 private:
+    struct Posted {
+        std::string request;
+        std::chrono::steady_clock::time_point deadline;
+        std::size_t maxBytes = 0;
+        bool retry = false; // it went to a copy that had answered before
+        bool sent = false;
+    };
+
     bool Start();
     void Stop();
+    bool Send(const Posted& posted);
+    std::optional<std::string> Receive(const Posted& posted);
 
     Work m_work;
+    std::optional<Posted> m_posted;
     pid_t m_pid = -1;
     int m_socket = -1; // ours, non-blocking; the copy has the other end
 };

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -152,6 +153,41 @@ TEST(IsolatedWorker, OneCopyAnswersEachCallAndAFailedOneIsReplaced) {
         EXPECT_NE(next, copy) << "a fresh copy";
         copy = next;
     }
+}
+
+// A posted request is worked on while the caller goes on; Await takes its answer as Call
+// would, and a second Post forgets the first one's.
+TEST(IsolatedWorker, APostedRequestIsWorkedOnWhileTheCallerGoesOn) {
+    const std::string mark =
+        (std::filesystem::temp_directory_path() / ("posted-" + std::to_string(::getpid())))
+            .string();
+    IsolatedWorker worker([](std::string_view request) -> std::string {
+        if (request == "abort")
+            std::abort();
+        if (request.starts_with("mark ")) {
+            std::ofstream(std::string(request.substr(5))) << "worked";
+            return "marked";
+        }
+        return std::string(request);
+    });
+    worker.Post("mark " + mark, 10s, 100);
+    bool worked = false;
+    for (int tries = 0; tries < 1000 && !worked; ++tries) {
+        worked = std::filesystem::exists(mark);
+        if (!worked)
+            ::usleep(10000);
+    }
+    EXPECT_TRUE(worked) << "the copy worked before its answer was awaited";
+    EXPECT_EQ(worker.Await(), "marked");
+    EXPECT_EQ(worker.Await(), std::nullopt) << "nothing left posted";
+    std::filesystem::remove(mark);
+
+    worker.Post("first", 10s, 100);
+    worker.Post("second", 10s, 100);
+    EXPECT_EQ(worker.Await(), "second");
+    worker.Post("abort", 10s, 100);
+    EXPECT_EQ(worker.Await(), std::nullopt);
+    EXPECT_EQ(worker.Call("after", 10s, 100), "after") << "in a fresh copy";
 }
 
 // A worker leaves no copy behind it, and a copy whose parent is gone ends too.
