@@ -3,6 +3,7 @@
 
 #include "posix_file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -65,6 +66,24 @@ FileIdentity IdentityOf(const struct stat& status) {
             static_cast<std::int64_t>(status.st_mtim.tv_nsec)};
 }
 
+// 0 when the file holds `content` and nothing after it, else EIO or the read's error. Read
+// in pieces, so that checking a large file costs no second copy of it in memory.
+int ReadsBackAs(int descriptor, std::string_view content) {
+    constexpr std::size_t kPiece = 64u << 10;
+    std::string piece;
+    for (std::size_t at = 0;; at += kPiece) {
+        const std::size_t expected = std::min(kPiece, content.size() - at);
+        // A byte more than the last piece holds shows where the file ends.
+        const std::size_t asked = expected < kPiece ? expected + 1 : kPiece;
+        if (const int error = ReadAt(descriptor, at, asked, piece); error != 0)
+            return error;
+        if (piece != content.substr(at, expected))
+            return EIO;
+        if (expected < kPiece)
+            return 0;
+    }
+}
+
 // Written, flushed, read back the same, given its time: the steps of WriteNewFile after the
 // file was made.
 int FillNewFile(int descriptor, std::string_view content, TimeValue seconds,
@@ -72,11 +91,8 @@ int FillNewFile(int descriptor, std::string_view content, TimeValue seconds,
     int error = WriteAllAt(descriptor, 0, content);
     if (error == 0 && ::fsync(descriptor) != 0)
         error = errno;
-    std::string back;
     if (error == 0)
-        error = ReadAt(descriptor, 0, content.size() + 1, back);
-    if (error == 0 && back != content)
-        error = EIO;
+        error = ReadsBackAs(descriptor, content);
     if (error == 0)
         error = SetTimeOf(descriptor, seconds, nanoseconds);
     struct stat status {};

@@ -89,6 +89,22 @@ TEST(PosixFileSystem, NewFilesAreNamedWholeAndNeverReplaceAnything) {
     EXPECT_EQ(fs.WriteNewFile(dir / "gone/copy", "x", 1, 0, identity, {}), ENOENT);
 }
 
+TEST(PosixFileSystem, NewFilesOfEverySizeReadBackWhole) {
+    // The read-back goes piece by piece: sizes at and around a piece's end must not fail it.
+    TempDir dir;
+    PosixFileSystem fs;
+    for (const std::size_t size : {0u, 1u, 65535u, 65536u, 65537u, 131072u, 700001u}) {
+        std::string content(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            content[i] = static_cast<char>(i * 131 % 251);
+        const std::string path = dir / ("copy" + std::to_string(size));
+        FileIdentity identity;
+        ASSERT_EQ(fs.WriteNewFile(path, content, 1215876482, 0, identity, {}), 0) << size;
+        EXPECT_EQ(identity.size, size);
+        EXPECT_TRUE(ReadFile(path) == content) << size;
+    }
+}
+
 TEST(PosixFileSystem, DirectoriesRenameWithoutHardLinks) {
     for (const SystemCalls& calls : {RealSystemCalls(), WithoutNoReplace(true)}) {
         TempDir dir;
