@@ -237,9 +237,15 @@ int RunCli(const CliOptions& options, const CliStreams& streams, const CliServic
 
     const RunPaths paths(options, streams.input);
     // Announced, the times are read ahead in the reader's workers while earlier files are
-    // renamed or rewritten; a correction checks each photo's old time against its copy's.
-    if (options.timeFrom == TimeSource::Shot || setTimes || correctInside)
-        paths.ForEach([&](std::string_view path) { services.recordedTimes->WillRead(path); });
+    // renamed or rewritten; a correction checks each photo's old time against its copy's,
+    // and rewrites each photo's metadata while the one before it is written.
+    if (options.timeFrom == TimeSource::Shot || setTimes || correctInside) {
+        paths.ForEach([&](std::string_view path) {
+            services.recordedTimes->WillRead(path);
+            if (correction)
+                correction->WillCorrect(path, offset);
+        });
+    }
     // Counting takes a pass over the whole list, so it is done only for a person watching.
     ProgressLine progress(streams.errors, streams.showProgress,
                           streams.showProgress ? paths.Count() : 0);

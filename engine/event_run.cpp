@@ -17,9 +17,12 @@ EventRun::EventRun(std::vector<EventCameraRun> cameras, const EventRunServices& 
                              m_services.recordedTimes);
     for (const EventCameraRun& camera : m_cameras) {
         m_total += camera.files.size();
-        if (m_services.recordedTimes != nullptr)
-            for (const std::string& path : camera.files)
+        for (const std::string& path : camera.files) {
+            if (m_services.recordedTimes != nullptr)
                 m_services.recordedTimes->WillRead(path);
+            if (m_correction && camera.timeChange != 0)
+                m_correction->WillCorrect(path, camera.timeChange);
+        }
     }
 }
 

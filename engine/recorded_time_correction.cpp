@@ -30,6 +30,9 @@ constexpr std::chrono::seconds kPhotoPatience{30};
 constexpr std::size_t kMetadataGrowth = 16u << 20;
 // What a JPEG's head may grow by in place before its buffer has to move.
 constexpr std::size_t kHeadGrowth = 64u << 10;
+// How much of the next photo is read to rewrite its head ahead: a camera's head (its
+// metadata, maker notes and thumbnail) fits; a larger one is rewritten in its turn.
+constexpr std::size_t kAheadBytes = 128u << 10;
 
 std::string ErrorWhy(int error) {
     return std::string(ErrorText(error));
@@ -46,14 +49,19 @@ std::string RewriteRequested(RecordedTimeWriter& writer, std::string_view reques
     return shifted.empty() ? "-" + why : "+" + shifted;
 }
 
-// The photo rewritten by the writer in its isolated copy; empty with `problem`. `ended` is
-// false when the copy crashed or ran out of time rather than answering.
-std::string ShiftedInIsolation(IsolatedWorker& rewriter, std::string_view original,
-                               std::int32_t offset, std::string& problem, bool& ended) {
+std::string RewriteRequest(std::string_view photo, std::int32_t offset) {
     std::string request(reinterpret_cast<const char*>(&offset), sizeof offset);
-    request.append(original);
-    const std::optional<std::string> answer =
-        rewriter.Call(request, kPhotoPatience, original.size() + kMetadataGrowth);
+    request.append(photo);
+    return request;
+}
+
+std::size_t AnswerBound(std::string_view photo) {
+    return photo.size() + kMetadataGrowth;
+}
+
+// The rewritten photo or head the isolated copy answered; empty with `problem`. `ended` is
+// false when the copy crashed or ran out of time rather than answering.
+std::string Answered(std::optional<std::string> answer, std::string& problem, bool& ended) {
     ended = answer && !answer->empty();
     if (!ended) {
         problem = "reading its metadata failed or took too long";
@@ -66,32 +74,32 @@ std::string ShiftedInIsolation(IsolatedWorker& rewriter, std::string_view origin
     return answer->substr(1);
 }
 
+std::string ShiftedInIsolation(IsolatedWorker& rewriter, std::string_view original,
+                               std::int32_t offset, std::string& problem, bool& ended) {
+    return Answered(
+        rewriter.Call(RewriteRequest(original, offset), kPhotoPatience, AnswerBound(original)),
+        problem, ended);
+}
+
 // A JPEG keeps all its metadata in its head, before the compressed picture, and a rewrite
 // copies the picture and whatever follows it unchanged; so only the head goes through exiv2
 // and the isolated copy, and the original's own bytes follow the rewritten head. That is the
-// whole photo's rewrite byte for byte, at the cost of its head alone. The rewritten head must
-// end with the original's start-of-scan segment, which the picture data belongs to. Nothing,
-// and `ended` true, when the head cannot be cut or rewritten so: the whole photo is rewritten
-// then. `headSize` is the original head's.
-std::optional<std::string> ShiftedHead(IsolatedWorker& rewriter, std::string_view original,
-                                       std::int32_t offset, std::size_t& headSize,
-                                       std::string& problem, bool& ended) {
-    ended = true;
-    const std::optional<std::vector<JpegSegment>> segments = JpegHeadSegments(original);
+// whole photo's rewrite byte for byte, at the cost of its head alone. The head runs up to and
+// including the first start-of-scan segment; nothing when it cannot be cut cleanly.
+std::optional<std::string_view> JpegHead(std::string_view photo) {
+    const std::optional<std::vector<JpegSegment>> segments = JpegHeadSegments(photo);
     if (!segments)
         return std::nullopt;
-    const JpegSegment& scan = segments->back();
-    headSize = scan.at + scan.size;
-    const std::string_view head = original.substr(0, headSize);
-    std::string shifted = ShiftedInIsolation(rewriter, head, offset, problem, ended);
-    if (shifted.empty())
-        return std::nullopt;
-    const std::optional<std::vector<JpegSegment>> shiftedSegments = JpegHeadSegments(shifted);
-    if (!shiftedSegments ||
-        shiftedSegments->back().at + shiftedSegments->back().size != shifted.size() ||
-        !shifted.ends_with(original.substr(scan.at, scan.size)))
-        return std::nullopt;
-    return shifted;
+    return photo.substr(0, segments->back().at + segments->back().size);
+}
+
+// The picture data may follow a rewritten head only where that head ends with the original's
+// start-of-scan segment, to which the data belongs.
+bool EndsAsHead(std::string_view head, std::string_view shifted) {
+    const std::optional<std::vector<JpegSegment>> before = JpegHeadSegments(head);
+    const std::optional<std::vector<JpegSegment>> after = JpegHeadSegments(shifted);
+    return before && after && after->back().at + after->back().size == shifted.size() &&
+           shifted.ends_with(head.substr(before->back().at));
 }
 
 // A multi-picture JPEG's later pictures, after the first one's end, are found by offsets
@@ -139,6 +147,8 @@ RecordedTimeCorrection::~RecordedTimeCorrection() {
 
 CorrectionOutcome RecordedTimeCorrection::Process(const RenameJob& job, ReportText& report) {
     const std::string& path = job.path;
+    if (!m_announced.empty() && m_announced.front().path == path)
+        m_announced.pop_front();
     const FileStatus status = m_fileSystem.Lookup(path);
     if (!status.found) {
         AppendSkippingLine(report, path);
@@ -182,6 +192,50 @@ CorrectionOutcome RecordedTimeCorrection::WayOfFile(const std::string& path, Wri
     return CorrectionOutcome::NotWritable;
 }
 
+void RecordedTimeCorrection::WillCorrect(std::string_view path, std::int32_t offset) {
+    m_announced.push_back({std::string(path), offset, {}});
+}
+
+void RecordedTimeCorrection::PostNextHead() {
+    if (m_announced.empty())
+        return;
+    const Announced& next = m_announced.front();
+    std::string start;
+    if (m_fileSystem.ReadPart(next.path, 0, kAheadBytes, start) != 0)
+        return;
+    const std::optional<std::string_view> head = JpegHead(start);
+    if (!head)
+        return;
+    m_rewriter.Post(RewriteRequest(*head, next.offset), kPhotoPatience, AnswerBound(*head));
+    m_ahead = Announced{next.path, next.offset, std::string(*head)};
+}
+
+std::optional<std::string> RecordedTimeCorrection::ShiftedHead(const std::string& path,
+                                                               std::string_view original,
+                                                               std::int32_t offset,
+                                                               std::string_view& oldHead,
+                                                               std::string& problem, bool& ended) {
+    ended = true;
+    const std::optional<Announced> ahead = std::exchange(m_ahead, std::nullopt);
+    const std::optional<std::string_view> head = JpegHead(original);
+    // What was rewritten ahead counts only where it was this photo's head as it is now.
+    const bool rewrittenAhead =
+        head && ahead && ahead->path == path && ahead->offset == offset && ahead->head == *head;
+    if (ahead && !rewrittenAhead)
+        m_rewriter.Await();
+    if (!head)
+        return std::nullopt;
+    oldHead = *head;
+    std::string shifted =
+        Answered(rewrittenAhead ? m_rewriter.Await()
+                                : m_rewriter.Call(RewriteRequest(*head, offset), kPhotoPatience,
+                                                  AnswerBound(*head)),
+                 problem, ended);
+    if (shifted.empty() || !EndsAsHead(*head, shifted))
+        return std::nullopt;
+    return shifted;
+}
+
 CorrectionOutcome RecordedTimeCorrection::WritePhoto(const std::string& path,
                                                      const FileIdentity& before,
                                                      std::int32_t offset, ReportText& report) {
@@ -198,16 +252,15 @@ CorrectionOutcome RecordedTimeCorrection::WritePhoto(const std::string& path,
     RecordedWrite write;
     if (error == 0) {
         bool ended = true;
-        std::size_t headSize = 0;
+        std::string_view oldHead;
         if (std::optional<std::string> head =
-                ShiftedHead(m_rewriter, original, offset, headSize, problem, ended)) {
-            const std::string_view oldHead = std::string_view(original).substr(0, headSize);
+                ShiftedHead(path, original, offset, oldHead, problem, ended)) {
             if (!KeepsLaterPictures(oldHead, *head)) {
                 problem = kLosesLaterPictures;
             } else {
                 // The picture data both share adds nothing to the patch.
                 write.patches.push_back(PatchBetween(oldHead, *head));
-                original.replace(0, headSize, *head);
+                original.replace(0, oldHead.size(), *head);
                 shifted = original;
             }
         } else if (ended) {
@@ -220,6 +273,8 @@ CorrectionOutcome RecordedTimeCorrection::WritePhoto(const std::string& path,
             }
         }
     }
+    // The next photo's head is rewritten while this one is written, flushed and checked.
+    PostNextHead();
     if (error != 0 || shifted.empty()) {
         AppendRecordedFailedLine(report, path, error != 0 ? ErrorWhy(error) : problem);
         return CorrectionOutcome::Failed;

@@ -8,9 +8,12 @@
 #include "rename_job.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace stampwright {
@@ -36,6 +39,10 @@ public:
     RecordedTimeCorrection& operator=(const RecordedTimeCorrection&) = delete;
 
     void UseJournal(UndoJournal* journal) { m_journal = journal; }
+    // Announces a job Process will be given, in the order it will be, so that each photo's
+    // head is rewritten in the isolated copy while the photo before it is written, flushed
+    // and checked. Unannounced jobs are corrected just as well, one step after another.
+    void WillCorrect(std::string_view path, std::int32_t offset);
 
     CorrectionOutcome Process(const RenameJob& job, ReportText& report);
     // What Process would do, for a preview: changes nothing, and appends a line for a file
@@ -51,6 +58,14 @@ private:
     std::vector<BytePatch> MoviePatches(const std::string& path, std::uint64_t size,
                                         std::int32_t offset, CorrectionOutcome& outcome,
                                         ReportText& report);
+    // Rewrites the first announced photo's head in the isolated copy, without waiting.
+    void PostNextHead();
+    // The head of the JPEG `original` at `path` rewritten (`oldHead` the original's), taken
+    // from what was rewritten ahead where that was this head; nothing when the head cannot
+    // be cut or rewritten so, `ended` false when the copy gave no answer at all.
+    std::optional<std::string> ShiftedHead(const std::string& path, std::string_view original,
+                                           std::int32_t offset, std::string_view& oldHead,
+                                           std::string& problem, bool& ended);
     CorrectionOutcome WritePhoto(const std::string& path, const FileIdentity& before,
                                  std::int32_t offset, ReportText& report);
     CorrectionOutcome PatchMovie(const std::string& path, const FileIdentity& before,
@@ -70,6 +85,13 @@ private:
     UndoJournal* m_journal = nullptr;
     IsolatedWorker m_rewriter; // runs m_writer's ShiftPhoto
     std::string m_photo;       // the photo being rewritten
+    struct Announced {
+        std::string path;
+        std::int32_t offset = 0;
+        std::string head; // of a photo rewritten ahead: the head as it was sent
+    };
+    std::deque<Announced> m_announced; // jobs to come, in order
+    std::optional<Announced> m_ahead;  // the photo whose head m_rewriter is rewriting
     // A photo replaced in each folder, by folder: the folders to flush.
     std::map<std::string, std::string, std::less<>> m_replacedIn;
 };

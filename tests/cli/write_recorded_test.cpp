@@ -578,5 +578,49 @@ TEST_F(WriteRecordedTest, ARewriteThatWouldLoseTheLaterPicturesLeavesThePhoto) {
     EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"photo.jpg"});
 }
 
+// Each photo's head is rewritten ahead, while the photo before it is written; what was
+// rewritten ahead must count only for the head and the time change it was made from.
+TEST_F(WriteRecordedTest, AHeadRewrittenAheadCountsOnlyForThePhotoAsItIsInItsTurn) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> changeSecond; // once its head went ahead
+        std::int32_t secondOffset;
+        RecordedTime secondAfter;
+    };
+    const Case cases[] = {
+        {"as announced", [](const std::string&) {}, 130, {2008, 7, 12, 15, 30, 12}},
+        {"its time changed",
+         [](const std::string& path) {
+             stampwright::testing::WriteExifTags(
+                 path, {{"Exif.Photo.DateTimeOriginal", "2010:01:01 10:00:00"}});
+         },
+         130,
+         {2010, 1, 1, 10, 2, 10}},
+        {"another time change", [](const std::string&) {}, 60, {2008, 7, 12, 15, 29, 2}},
+    };
+    MetadataWriter writer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string photos[] = {m_dir / "a.jpg", m_dir / "b.jpg", m_dir / "c.jpg"};
+        RecordedTimeCorrection correction(m_files, writer, &m_reader);
+        for (const std::string& photo : photos) {
+            MakeStill(photo);
+            correction.WillCorrect(photo, 130);
+        }
+        ReportText report;
+        EXPECT_EQ(correction.Process({photos[0], "MV", 130}, report), CorrectionOutcome::Written);
+        c.changeSecond(photos[1]);
+        EXPECT_EQ(correction.Process({photos[1], "MV", c.secondOffset}, report),
+                  CorrectionOutcome::Written);
+        EXPECT_EQ(correction.Process({photos[2], "MV", 130}, report), CorrectionOutcome::Written)
+            << report;
+        EXPECT_EQ(m_reader.Read(photos[0]), (RecordedTime{2008, 7, 12, 15, 30, 12}));
+        EXPECT_EQ(m_reader.Read(photos[1]), c.secondAfter);
+        EXPECT_EQ(m_reader.Read(photos[2]), (RecordedTime{2008, 7, 12, 15, 30, 12}));
+        for (const std::string& photo : photos)
+            std::filesystem::remove(photo);
+    }
+}
+
 } // namespace
 } // namespace stampwright::cli
