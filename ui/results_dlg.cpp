@@ -69,10 +69,15 @@ void CResultsDlg::UseRecordedTimes(RecordedTimeReader* reader, std::string_view 
 }
 
 // Photos are checked back through the run's reader, the isolated one of the program.
-void CResultsDlg::UseCorrection(RecordedTimeWriter& writer) {
+void CResultsDlg::UseCorrection(RecordedTimeWriter& writer, std::string_view listText,
+                                std::int32_t offset) {
     m_correction = std::make_unique<RecordedTimeCorrection>(*m_services.fileSystem, writer,
                                                             m_services.recordedTimes);
     m_correction->UseJournal(m_journal.get());
+    if (m_mode == RunMode::RenameNow)
+        ForEachListEntry(listText, [this, offset](std::string_view path) {
+            m_correction->WillCorrect(path, offset);
+        });
 }
 
 void CResultsDlg::showEvent(QShowEvent* event) {

@@ -41,10 +41,10 @@ public:
     // ahead; a timer event takes a job only once its file's time is ready, so the window
     // never waits on a file.
     void UseRecordedTimes(RecordedTimeReader* reader, std::string_view listText);
-    // The run corrects the times recorded inside the files too, by each job's offset, as one
-    // recorded run with its renames (call after UseJournal); a preview says for each file
-    // whether renaming would.
-    void UseCorrection(RecordedTimeWriter& writer);
+    // The run corrects the times recorded inside the files too, by `offset`, as one recorded
+    // run with its renames of the files `listText` lists (call after UseJournal); a preview
+    // says for each file whether renaming would.
+    void UseCorrection(RecordedTimeWriter& writer, std::string_view listText, std::int32_t offset);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -100,11 +100,12 @@ bool IsKey(const QEvent& event, Qt::Key key, Qt::KeyboardModifier modifier) {
 
 // A zero time change leaves nothing to correct; rewriting every photo for it would only put
 // the files at risk.
-void CorrectInsideFiles(CResultsDlg& results, RecordedTimeWriter& writer, std::int32_t offset) {
+void CorrectInsideFiles(CResultsDlg& results, RecordedTimeWriter& writer, std::string_view listText,
+                        std::int32_t offset) {
     if (offset == 0)
         AppendNothingToCorrectLine(results.Report());
     else
-        results.UseCorrection(writer);
+        results.UseCorrection(writer, listText, offset);
 }
 
 } // namespace
@@ -294,7 +295,7 @@ void CStampDlg::StartRun(RunMode mode) {
     if (mode == RunMode::RenameNow)
         results.UseJournal(OpenRunJournal(m_services.journalFolder, now, results.Report()));
     if (m_writeRecorded && m_services.recordedTimeWriter != nullptr)
-        CorrectInsideFiles(results, *m_services.recordedTimeWriter, offset);
+        CorrectInsideFiles(results, *m_services.recordedTimeWriter, m_listText, offset);
     QueueJobsFromList(m_listText, m_initials, offset, results.Queue());
     if (m_shootingTime && m_services.recordedTimes != nullptr)
         results.UseRecordedTimes(m_services.recordedTimes, m_listText);
