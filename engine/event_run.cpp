@@ -36,6 +36,12 @@ const std::string& EventRun::NextPath() const {
     return m_cameras[camera].files[file];
 }
 
+bool EventRun::NextReady() {
+    const std::string& next = NextPath();
+    return (m_services.recordedTimes == nullptr || m_services.recordedTimes->Ready(next)) &&
+           (!m_correction || m_correction->Ready(next));
+}
+
 void EventRun::Step(ReportText& report) {
     if (Finished())
         return;

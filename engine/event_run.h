@@ -66,6 +66,10 @@ public:
     // The file the next step renames, for a caller that waits until its shooting time is
     // read; only while not finished.
     const std::string& NextPath() const;
+    // Whether the next step can be taken without waiting for a worker: the next file's
+    // shooting time is read and, where its recorded times are corrected, its head rewritten.
+    // Never waits; only while not finished.
+    bool NextReady();
     // Renames the next file; the report gets its lines, and before a camera's first file that
     // camera's opening lines.
     void Step(ReportText& report);

@@ -289,6 +289,14 @@ std::optional<std::string> IsolatedWorker::Await() {
     }
 }
 
+bool IsolatedWorker::Answered() const {
+    if (!m_posted || !m_posted->sent || Clock::now() >= m_posted->deadline)
+        return true;
+    // Readable, hung up or failed: Await tells which.
+    pollfd watched{m_socket, POLLIN, 0};
+    return ::poll(&watched, 1, 0) != 0;
+}
+
 bool IsolatedWorker::Send(const Posted& posted) {
     if (m_pid < 0 && !Start())
         return false;

@@ -50,6 +50,9 @@ public:
     // first one's answer.
     void Post(std::string request, std::chrono::milliseconds patience, std::size_t maxBytes);
     std::optional<std::string> Await();
+    // Whether Await would end without waiting for the copy: nothing is posted, the copy
+    // answered or ended, or the patience is over. Never waits, for callers that must not.
+    bool Answered() const;
 
 private:
     struct Posted {

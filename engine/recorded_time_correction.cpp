@@ -196,10 +196,18 @@ void RecordedTimeCorrection::WillCorrect(std::string_view path, std::int32_t off
     m_announced.push_back({std::string(path), offset, {}});
 }
 
+bool RecordedTimeCorrection::Ready(std::string_view path) {
+    if (!m_ahead && !m_announced.empty() && m_announced.front().path == path)
+        PostHead(m_announced.front());
+    return m_rewriter.Answered();
+}
+
 void RecordedTimeCorrection::PostNextHead() {
-    if (m_announced.empty())
-        return;
-    const Announced& next = m_announced.front();
+    if (!m_announced.empty())
+        PostHead(m_announced.front());
+}
+
+void RecordedTimeCorrection::PostHead(const Announced& next) {
     std::string start;
     if (m_fileSystem.ReadPart(next.path, 0, kAheadBytes, start) != 0)
         return;

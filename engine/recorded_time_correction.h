@@ -43,6 +43,10 @@ public:
     // head is rewritten in the isolated copy while the photo before it is written, flushed
     // and checked. Unannounced jobs are corrected just as well, one step after another.
     void WillCorrect(std::string_view path, std::int32_t offset);
+    // Whether Process can take the announced file at `path` without waiting for its head to
+    // be rewritten: never waits, and starts that rewrite when it has not started yet. For a
+    // window, which must answer its user meanwhile.
+    bool Ready(std::string_view path);
 
     CorrectionOutcome Process(const RenameJob& job, ReportText& report);
     // What Process would do, for a preview: changes nothing, and appends a line for a file
@@ -58,7 +62,15 @@ private:
     std::vector<BytePatch> MoviePatches(const std::string& path, std::uint64_t size,
                                         std::int32_t offset, CorrectionOutcome& outcome,
                                         ReportText& report);
-    // Rewrites the first announced photo's head in the isolated copy, without waiting.
+    struct Announced {
+        std::string path;
+        std::int32_t offset = 0;
+        std::string head; // of a photo rewritten ahead: the head as it was sent
+    };
+
+    // Starts rewriting the head of the photo `next` in the isolated copy, without waiting.
+    void PostHead(const Announced& next);
+    // The same for the first announced photo.
     void PostNextHead();
     // The head of the JPEG `original` at `path` rewritten (`oldHead` the original's), taken
     // from what was rewritten ahead where that was this head; nothing when the head cannot
@@ -83,13 +95,8 @@ private:
     RecordedTimeWriter& m_writer;
     RecordedTimeReader* m_checkReader;
     UndoJournal* m_journal = nullptr;
-    IsolatedWorker m_rewriter; // runs m_writer's ShiftPhoto
-    std::string m_photo;       // the photo being rewritten
-    struct Announced {
-        std::string path;
-        std::int32_t offset = 0;
-        std::string head; // of a photo rewritten ahead: the head as it was sent
-    };
+    IsolatedWorker m_rewriter;         // runs m_writer's ShiftPhoto
+    std::string m_photo;               // the photo being rewritten
     std::deque<Announced> m_announced; // jobs to come, in order
     std::optional<Announced> m_ahead;  // the photo whose head m_rewriter is rewriting
     // A photo replaced in each folder, by folder: the folders to flush.

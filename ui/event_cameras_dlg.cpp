@@ -563,11 +563,9 @@ void CEventCamerasDlg::RenameAll() {
                          QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     CResultsDlg results(RunMode::RenameNow, m_services, m_timing, this);
-    results.UseEventRun(
-        std::make_unique<EventRun>(
-            CameraRuns(), EventRunServices{*m_services.fileSystem, m_services.recordedTimes, false,
-                                           m_services.journalFolder, m_services.now(), timeWriter}),
-        m_services.recordedTimes);
+    results.UseEventRun(std::make_unique<EventRun>(
+        CameraRuns(), EventRunServices{*m_services.fileSystem, m_services.recordedTimes, false,
+                                       m_services.journalFolder, m_services.now(), timeWriter}));
     RunModal(results);
     // The files have new names now: the cameras are read again from their folders.
     ReadCameras(m_folders);

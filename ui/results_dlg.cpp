@@ -57,9 +57,8 @@ void CResultsDlg::UseTakeBack(std::unique_ptr<RunTakeBack> takeBack) {
     m_takeBack = std::move(takeBack);
 }
 
-void CResultsDlg::UseEventRun(std::unique_ptr<EventRun> run, RecordedTimeReader* recordedTimes) {
+void CResultsDlg::UseEventRun(std::unique_ptr<EventRun> run) {
     m_eventRun = std::move(run);
-    m_recordedTimes = recordedTimes;
 }
 
 void CResultsDlg::UseRecordedTimes(RecordedTimeReader* reader, std::string_view listText) {
@@ -144,11 +143,16 @@ void CResultsDlg::StopTimer() {
     m_timerId = 0;
 }
 
+// The window waits for no worker: a job whose shooting time or rewritten head has not come
+// yet waits for a later tick, and the window answers its user meanwhile.
 bool CResultsDlg::NextJobReady() {
-    if (m_takeBack != nullptr || m_recordedTimes == nullptr)
+    if (m_takeBack != nullptr)
         return true;
-    return m_recordedTimes->Ready(m_eventRun != nullptr ? m_eventRun->NextPath()
-                                                        : m_queue.Head().path);
+    if (m_eventRun != nullptr)
+        return m_eventRun->NextReady();
+    const std::string& next = m_queue.Head().path;
+    return (m_recordedTimes == nullptr || m_recordedTimes->Ready(next)) &&
+           (m_correction == nullptr || m_correction->Ready(next));
 }
 
 void CResultsDlg::ProcessNextJob() {

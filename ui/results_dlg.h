@@ -33,8 +33,8 @@ public:
     void UseTakeBack(std::unique_ptr<RunTakeBack> takeBack);
     const RunTakeBack* TakeBack() const { return m_takeBack.get(); }
     // The window renames every camera of an event instead, one file per timer event, each
-    // once its shooting time is read (when `recordedTimes` is given).
-    void UseEventRun(std::unique_ptr<EventRun> run, RecordedTimeReader* recordedTimes);
+    // once the run's workers have what it needs (EventRun::NextReady).
+    void UseEventRun(std::unique_ptr<EventRun> run);
     const EventRun* Event() const { return m_eventRun.get(); }
     int TimerId() const { return m_timerId; }
     // Names start from the shooting times recorded in the files of `listText`, which are read

@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace stampwright::cli {
 namespace {
@@ -620,6 +621,52 @@ TEST_F(WriteRecordedTest, AHeadRewrittenAheadCountsOnlyForThePhotoAsItIsInItsTur
         for (const std::string& photo : photos)
             std::filesystem::remove(photo);
     }
+}
+
+// Rewrites every photo but one whose head carries a mark, on which it hangs.
+class HangingWriter : public MetadataWriter {
+public:
+    std::string ShiftPhoto(std::string_view original, std::int32_t offset,
+                           std::string& problem) override {
+        if (original.find("hang here") != std::string_view::npos) {
+            for (;;)
+                ::pause();
+        }
+        return MetadataWriter::ShiftPhoto(original, offset, problem);
+    }
+};
+
+// A window asks before each job whether it can be taken without waiting, so that it answers
+// its user while a photo's head is rewritten: never yes while a rewrite hangs.
+TEST_F(WriteRecordedTest, ReadyNeverWaitsForAPhotosRewrite) {
+    const std::string photos[] = {m_dir / "a.jpg", m_dir / "b.jpg"};
+    for (const std::string& photo : photos)
+        MakeStill(photo);
+    stampwright::testing::WriteExifTags(photos[1], {{"Exif.Image.ImageDescription", "hang here"}});
+    const std::string hanging = ReadFile(photos[1]);
+    {
+        HangingWriter writer;
+        RecordedTimeCorrection correction(m_files, writer, &m_reader);
+        for (const std::string& photo : photos)
+            correction.WillCorrect(photo, 130);
+        bool ready = false;
+        for (int tries = 0; tries < 1000 && !ready; ++tries) {
+            ready = correction.Ready(photos[0]);
+            if (!ready)
+                ::usleep(10000);
+        }
+        EXPECT_TRUE(ready);
+        ReportText report;
+        EXPECT_EQ(correction.Process({photos[0], "MV", 130}, report), CorrectionOutcome::Written)
+            << report;
+        for (int tries = 0; tries < 30; ++tries) {
+            EXPECT_FALSE(correction.Ready(photos[1]));
+            ::usleep(10000);
+        }
+    }
+    EXPECT_EQ(m_reader.Read(photos[0]), (RecordedTime{2008, 7, 12, 15, 30, 12}));
+    EXPECT_TRUE(ReadFile(photos[1]) == hanging);
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
 }
 
 } // namespace

@@ -164,6 +164,10 @@ TEST(IsolatedWorker, APostedRequestIsWorkedOnWhileTheCallerGoesOn) {
     IsolatedWorker worker([](std::string_view request) -> std::string {
         if (request == "abort")
             std::abort();
+        if (request == "hang") {
+            for (;;)
+                ::pause();
+        }
         if (request.starts_with("mark ")) {
             std::ofstream(std::string(request.substr(5))) << "worked";
             return "marked";
@@ -178,6 +182,13 @@ TEST(IsolatedWorker, APostedRequestIsWorkedOnWhileTheCallerGoesOn) {
             ::usleep(10000);
     }
     EXPECT_TRUE(worked) << "the copy worked before its answer was awaited";
+    bool answered = false;
+    for (int tries = 0; tries < 1000 && !answered; ++tries) {
+        answered = worker.Answered();
+        if (!answered)
+            ::usleep(10000);
+    }
+    EXPECT_TRUE(answered);
     EXPECT_EQ(worker.Await(), "marked");
     EXPECT_EQ(worker.Await(), std::nullopt) << "nothing left posted";
     std::filesystem::remove(mark);
@@ -188,6 +199,14 @@ TEST(IsolatedWorker, APostedRequestIsWorkedOnWhileTheCallerGoesOn) {
     worker.Post("abort", 10s, 100);
     EXPECT_EQ(worker.Await(), std::nullopt);
     EXPECT_EQ(worker.Call("after", 10s, 100), "after") << "in a fresh copy";
+
+    // A copy that hangs is never waited for by Answered, until its patience is over.
+    worker.Post("hang", 300ms, 100);
+    EXPECT_FALSE(worker.Answered());
+    ::usleep(400000);
+    EXPECT_TRUE(worker.Answered());
+    EXPECT_EQ(worker.Await(), std::nullopt);
+    EXPECT_TRUE(worker.Answered()) << "nothing posted";
 }
 
 // A worker leaves no copy behind it, and a copy whose parent is gone ends too.
