@@ -263,8 +263,7 @@ std::optional<std::string> IsolatedWorker::Call(std::string request,
 
 void IsolatedWorker::Post(std::string request, std::chrono::milliseconds patience,
                           std::size_t maxBytes) {
-    if (m_posted)
-        Await();
+    Forget();
     // A running copy has answered earlier requests, and one of them may have left it broken
     // without showing it then: a request it fails on is tried once more in a fresh copy
     // within the same patience, so that only a request a fresh copy fails on gets nothing.
@@ -295,6 +294,21 @@ bool IsolatedWorker::Answered() const {
     // Readable, hung up or failed: Await tells which.
     pollfd watched{m_socket, POLLIN, 0};
     return ::poll(&watched, 1, 0) != 0;
+}
+
+std::string_view IsolatedWorker::PostedRequest() const {
+    return m_posted ? std::string_view(m_posted->request) : std::string_view();
+}
+
+// A copy still at work on a forgotten request would hold the next one up for as long.
+void IsolatedWorker::Forget() {
+    if (!m_posted)
+        return;
+    if (Answered())
+        Await();
+    else
+        Stop();
+    m_posted.reset();
 }
 
 bool IsolatedWorker::Send(const Posted& posted) {

@@ -46,13 +46,15 @@ public:
 
     // Call in two halves, so that the copy works on a request while the caller does something
     // else: Post hands it over and returns at once, Await waits for its answer as Call would,
-    // the patience counted from the Post. One request at a time: a second Post forgets the
-    // first one's answer.
+    // the patience counted from the Post. One request at a time: a second Post, or a Call,
+    // forgets the first one, stopping the copy if it has not answered yet.
     void Post(std::string request, std::chrono::milliseconds patience, std::size_t maxBytes);
     std::optional<std::string> Await();
     // Whether Await would end without waiting for the copy: nothing is posted, the copy
     // answered or ended, or the patience is over. Never waits, for callers that must not.
     bool Answered() const;
+    // The request posted and not yet awaited; empty when there is none.
+    std::string_view PostedRequest() const;
 
 private:
     struct Posted {
@@ -67,6 +69,7 @@ private:
     void Stop();
     bool Send(const Posted& posted);
     std::optional<std::string> Receive(const Posted& posted);
+    void Forget();
 
     Work m_work;
     std::optional<Posted> m_posted;

@@ -30,8 +30,8 @@ constexpr std::chrono::seconds kPhotoPatience{30};
 constexpr std::size_t kMetadataGrowth = 16u << 20;
 // What a JPEG's head may grow by in place before its buffer has to move.
 constexpr std::size_t kHeadGrowth = 64u << 10;
-// How much of the next photo is read to rewrite its head ahead: a camera's head (its
-// metadata, maker notes and thumbnail) fits; a larger one is rewritten in its turn.
+// How much of the next photo is read first to rewrite it ahead: a camera's JPEG head (its
+// metadata, maker notes and thumbnail) fits; for anything else the whole photo is read.
 constexpr std::size_t kAheadBytes = 128u << 10;
 
 std::string ErrorWhy(int error) {
@@ -72,13 +72,6 @@ std::string Answered(std::optional<std::string> answer, std::string& problem, bo
         return {};
     }
     return answer->substr(1);
-}
-
-std::string ShiftedInIsolation(IsolatedWorker& rewriter, std::string_view original,
-                               std::int32_t offset, std::string& problem, bool& ended) {
-    return Answered(
-        rewriter.Call(RewriteRequest(original, offset), kPhotoPatience, AnswerBound(original)),
-        problem, ended);
 }
 
 // A JPEG keeps all its metadata in its head, before the compressed picture, and a rewrite
@@ -193,52 +186,58 @@ CorrectionOutcome RecordedTimeCorrection::WayOfFile(const std::string& path, Wri
 }
 
 void RecordedTimeCorrection::WillCorrect(std::string_view path, std::int32_t offset) {
-    m_announced.push_back({std::string(path), offset, {}});
+    m_announced.push_back({std::string(path), offset});
 }
 
 bool RecordedTimeCorrection::Ready(std::string_view path) {
-    if (!m_ahead && !m_announced.empty() && m_announced.front().path == path)
-        PostHead(m_announced.front());
+    if (m_rewriter.PostedRequest().empty() && !m_announced.empty() &&
+        m_announced.front().path == path)
+        PostNextPhoto();
     return m_rewriter.Answered();
 }
 
-void RecordedTimeCorrection::PostNextHead() {
-    if (!m_announced.empty())
-        PostHead(m_announced.front());
+void RecordedTimeCorrection::PostNextPhoto() {
+    if (m_announced.empty())
+        return;
+    const Announced& next = m_announced.front();
+    std::string photo;
+    std::string why;
+    if (m_fileSystem.ReadPart(next.path, 0, kAheadBytes, photo) != 0 ||
+        m_writer.WayOf(std::string_view(photo).substr(0, kHeadBytes), why) != WriteWay::WholePhoto)
+        return;
+    // A photo without a JPEG's head in what was read, a raw most often, is rewritten whole.
+    if (!JpegHead(photo) && photo.size() == kAheadBytes) {
+        const FileStatus status = m_fileSystem.Lookup(next.path);
+        if (!status.found || m_fileSystem.ReadPart(next.path, 0, status.identity.size, photo) != 0)
+            return;
+    }
+    const std::string_view sent = JpegHead(photo).value_or(photo);
+    m_rewriter.Post(RewriteRequest(sent, next.offset), kPhotoPatience, AnswerBound(sent));
 }
 
-void RecordedTimeCorrection::PostHead(const Announced& next) {
-    std::string start;
-    if (m_fileSystem.ReadPart(next.path, 0, kAheadBytes, start) != 0)
-        return;
-    const std::optional<std::string_view> head = JpegHead(start);
-    if (!head)
-        return;
-    m_rewriter.Post(RewriteRequest(*head, next.offset), kPhotoPatience, AnswerBound(*head));
-    m_ahead = Announced{next.path, next.offset, std::string(*head)};
+std::string RecordedTimeCorrection::Shifted(std::string_view photo, std::int32_t offset,
+                                            std::string& problem, bool& ended) {
+    // What was sent ahead counts only where it was these very bytes and time change.
+    const std::string_view posted = m_rewriter.PostedRequest();
+    const bool sentAhead = posted.size() == sizeof offset + photo.size() &&
+                           posted.starts_with(RewriteRequest({}, offset)) &&
+                           posted.substr(sizeof offset) == photo;
+    return Answered(sentAhead ? m_rewriter.Await()
+                              : m_rewriter.Call(RewriteRequest(photo, offset), kPhotoPatience,
+                                                AnswerBound(photo)),
+                    problem, ended);
 }
 
-std::optional<std::string> RecordedTimeCorrection::ShiftedHead(const std::string& path,
-                                                               std::string_view original,
+std::optional<std::string> RecordedTimeCorrection::ShiftedHead(std::string_view original,
                                                                std::int32_t offset,
                                                                std::string_view& oldHead,
                                                                std::string& problem, bool& ended) {
     ended = true;
-    const std::optional<Announced> ahead = std::exchange(m_ahead, std::nullopt);
     const std::optional<std::string_view> head = JpegHead(original);
-    // What was rewritten ahead counts only where it was this photo's head as it is now.
-    const bool rewrittenAhead =
-        head && ahead && ahead->path == path && ahead->offset == offset && ahead->head == *head;
-    if (ahead && !rewrittenAhead)
-        m_rewriter.Await();
     if (!head)
         return std::nullopt;
     oldHead = *head;
-    std::string shifted =
-        Answered(rewrittenAhead ? m_rewriter.Await()
-                                : m_rewriter.Call(RewriteRequest(*head, offset), kPhotoPatience,
-                                                  AnswerBound(*head)),
-                 problem, ended);
+    std::string shifted = Shifted(*head, offset, problem, ended);
     if (shifted.empty() || !EndsAsHead(*head, shifted))
         return std::nullopt;
     return shifted;
@@ -262,7 +261,7 @@ CorrectionOutcome RecordedTimeCorrection::WritePhoto(const std::string& path,
         bool ended = true;
         std::string_view oldHead;
         if (std::optional<std::string> head =
-                ShiftedHead(path, original, offset, oldHead, problem, ended)) {
+                ShiftedHead(original, offset, oldHead, problem, ended)) {
             if (!KeepsLaterPictures(oldHead, *head)) {
                 problem = kLosesLaterPictures;
             } else {
@@ -272,7 +271,7 @@ CorrectionOutcome RecordedTimeCorrection::WritePhoto(const std::string& path,
                 shifted = original;
             }
         } else if (ended) {
-            wholeShifted = ShiftedInIsolation(m_rewriter, original, offset, problem, ended);
+            wholeShifted = Shifted(original, offset, problem, ended);
             if (!wholeShifted.empty() && !KeepsLaterPictures(original, wholeShifted)) {
                 problem = kLosesLaterPictures;
             } else if (!wholeShifted.empty()) {
@@ -281,8 +280,8 @@ CorrectionOutcome RecordedTimeCorrection::WritePhoto(const std::string& path,
             }
         }
     }
-    // The next photo's head is rewritten while this one is written, flushed and checked.
-    PostNextHead();
+    // The next photo is rewritten while this one is written, flushed and checked.
+    PostNextPhoto();
     if (error != 0 || shifted.empty()) {
         AppendRecordedFailedLine(report, path, error != 0 ? ErrorWhy(error) : problem);
         return CorrectionOutcome::Failed;

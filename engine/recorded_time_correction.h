@@ -65,19 +65,21 @@ private:
     struct Announced {
         std::string path;
         std::int32_t offset = 0;
-        std::string head; // of a photo rewritten ahead: the head as it was sent
     };
 
-    // Starts rewriting the head of the photo `next` in the isolated copy, without waiting.
-    void PostHead(const Announced& next);
-    // The same for the first announced photo.
-    void PostNextHead();
-    // The head of the JPEG `original` at `path` rewritten (`oldHead` the original's), taken
-    // from what was rewritten ahead where that was this head; nothing when the head cannot
-    // be cut or rewritten so, `ended` false when the copy gave no answer at all.
-    std::optional<std::string> ShiftedHead(const std::string& path, std::string_view original,
-                                           std::int32_t offset, std::string_view& oldHead,
-                                           std::string& problem, bool& ended);
+    // Starts rewriting the first announced photo (its head, for a JPEG) in the isolated
+    // copy, without waiting.
+    void PostNextPhoto();
+    // `photo` (a photo or a JPEG's head) rewritten in the isolated copy, by the answer to what
+    // was posted ahead where that was the same; empty with `problem`, `ended` false when the
+    // copy gave no answer at all.
+    std::string Shifted(std::string_view photo, std::int32_t offset, std::string& problem,
+                        bool& ended);
+    // The head of the JPEG `original` rewritten (`oldHead` the original's); nothing when the
+    // head cannot be cut or rewritten so, `ended` false when the copy gave no answer at all.
+    std::optional<std::string> ShiftedHead(std::string_view original, std::int32_t offset,
+                                           std::string_view& oldHead, std::string& problem,
+                                           bool& ended);
     CorrectionOutcome WritePhoto(const std::string& path, const FileIdentity& before,
                                  std::int32_t offset, ReportText& report);
     CorrectionOutcome PatchMovie(const std::string& path, const FileIdentity& before,
@@ -98,7 +100,6 @@ private:
     IsolatedWorker m_rewriter;         // runs m_writer's ShiftPhoto
     std::string m_photo;               // the photo being rewritten
     std::deque<Announced> m_announced; // jobs to come, in order
-    std::optional<Announced> m_ahead;  // the photo whose head m_rewriter is rewriting
     // A photo replaced in each folder, by folder: the folders to flush.
     std::map<std::string, std::string, std::less<>> m_replacedIn;
 };

@@ -55,6 +55,18 @@ void MakeStill(const std::string& path) {
     SetModified(path, kModified);
 }
 
+// A raw as the TIFF-based formats lay it out, larger than a JPEG's head.
+void MakeRaw(const std::string& path) {
+    const std::string command = "ffmpeg -loglevel error -f lavfi -i testsrc=size=320x240 "
+                                "-frames:v 1 -c:v tiff -f image2 '" +
+                                path + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    stampwright::testing::WriteExifTags(
+        path,
+        {{"Exif.Image.Make", "NIKON"}, {"Exif.Photo.DateTimeOriginal", "2008:07:12 15:28:02"}});
+    SetModified(path, kModified);
+}
+
 void MakeMovie(const std::string& path) {
     const std::string command =
         "ffmpeg -loglevel error -f lavfi -i testsrc=size=32x32:d=0.2 -c:v mpeg4 "
@@ -599,28 +611,34 @@ TEST_F(WriteRecordedTest, AHeadRewrittenAheadCountsOnlyForThePhotoAsItIsInItsTur
          {2010, 1, 1, 10, 2, 10}},
         {"another time change", [](const std::string&) {}, 60, {2008, 7, 12, 15, 29, 2}},
     };
+    // A JPEG's head goes ahead; a raw, larger than what is read first, goes whole.
+    const std::pair<const char*, std::function<void(const std::string&)>> seconds[] = {
+        {"b.jpg", MakeStill}, {"b.nef", MakeRaw}};
     MetadataWriter writer;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string photos[] = {m_dir / "a.jpg", m_dir / "b.jpg", m_dir / "c.jpg"};
-        RecordedTimeCorrection correction(m_files, writer, &m_reader);
-        for (const std::string& photo : photos) {
-            MakeStill(photo);
-            correction.WillCorrect(photo, 130);
+    for (const auto& [secondName, makeSecond] : seconds)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + secondName);
+            const std::string photos[] = {m_dir / "a.jpg", m_dir / secondName, m_dir / "c.jpg"};
+            RecordedTimeCorrection correction(m_files, writer, &m_reader);
+            for (const std::string& photo : photos) {
+                (photo == photos[1] ? makeSecond : MakeStill)(photo);
+                correction.WillCorrect(photo, 130);
+            }
+            ReportText report;
+            EXPECT_EQ(correction.Process({photos[0], "MV", 130}, report),
+                      CorrectionOutcome::Written);
+            c.changeSecond(photos[1]);
+            EXPECT_EQ(correction.Process({photos[1], "MV", c.secondOffset}, report),
+                      CorrectionOutcome::Written);
+            EXPECT_EQ(correction.Process({photos[2], "MV", 130}, report),
+                      CorrectionOutcome::Written)
+                << report;
+            EXPECT_EQ(m_reader.Read(photos[0]), (RecordedTime{2008, 7, 12, 15, 30, 12}));
+            EXPECT_EQ(m_reader.Read(photos[1]), c.secondAfter);
+            EXPECT_EQ(m_reader.Read(photos[2]), (RecordedTime{2008, 7, 12, 15, 30, 12}));
+            for (const std::string& photo : photos)
+                std::filesystem::remove(photo);
         }
-        ReportText report;
-        EXPECT_EQ(correction.Process({photos[0], "MV", 130}, report), CorrectionOutcome::Written);
-        c.changeSecond(photos[1]);
-        EXPECT_EQ(correction.Process({photos[1], "MV", c.secondOffset}, report),
-                  CorrectionOutcome::Written);
-        EXPECT_EQ(correction.Process({photos[2], "MV", 130}, report), CorrectionOutcome::Written)
-            << report;
-        EXPECT_EQ(m_reader.Read(photos[0]), (RecordedTime{2008, 7, 12, 15, 30, 12}));
-        EXPECT_EQ(m_reader.Read(photos[1]), c.secondAfter);
-        EXPECT_EQ(m_reader.Read(photos[2]), (RecordedTime{2008, 7, 12, 15, 30, 12}));
-        for (const std::string& photo : photos)
-            std::filesystem::remove(photo);
-    }
 }
 
 // Rewrites every photo but one whose head carries a mark, on which it hangs.
