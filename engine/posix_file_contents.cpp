@@ -84,15 +84,20 @@ int ReadsBackAs(int descriptor, std::string_view content) {
     }
 }
 
-// Written, flushed, read back the same, given its time: the steps of WriteNewFile after the
+// Written, read back the same, flushed, given its time: the steps of WriteNewFile after the
 // file was made.
 int FillNewFile(int descriptor, std::string_view content, TimeValue seconds,
                 std::int64_t nanoseconds, FileIdentity& identity) {
     int error = WriteAllAt(descriptor, 0, content);
-    if (error == 0 && ::fsync(descriptor) != 0)
-        error = errno;
+#ifdef __linux__
+    // The disk starts writing the file while it is read back; the flush waits for the rest.
+    if (error == 0)
+        ::sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     if (error == 0)
         error = ReadsBackAs(descriptor, content);
+    if (error == 0 && ::fsync(descriptor) != 0)
+        error = errno;
     if (error == 0)
         error = SetTimeOf(descriptor, seconds, nanoseconds);
     struct stat status {};
