@@ -9,11 +9,13 @@
 #include "shifted_time_text.h"
 #include "undo_journal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -140,8 +142,12 @@ RecordedTimeCorrection::~RecordedTimeCorrection() {
 
 CorrectionOutcome RecordedTimeCorrection::Process(const RenameJob& job, ReportText& report) {
     const std::string& path = job.path;
-    if (!m_announced.empty() && m_announced.front().path == path)
-        m_announced.pop_front();
+    // Jobs come in the order announced, but some never come (their renaming could not
+    // start): those announced before this one are passed over with it.
+    const auto announced = std::find_if(m_announced.begin(), m_announced.end(),
+                                        [&](const Announced& job) { return job.path == path; });
+    if (announced != m_announced.end())
+        m_announced.erase(m_announced.begin(), std::next(announced));
     const FileStatus status = m_fileSystem.Lookup(path);
     if (!status.found) {
         AppendSkippingLine(report, path);
