@@ -12,6 +12,13 @@ bool CorrectJob(RecordedTimeCorrection& correction, JobProcessor* renaming, cons
     return renaming->RenameComposed(job, report) == JobOutcome::Renamed && corrected;
 }
 
+bool JobReady(RecordedTimeReader* times, RecordedTimeCorrection* correction,
+              std::string_view path) {
+    const bool timeRead = times == nullptr || times->Ready(path);
+    const bool rewritten = correction == nullptr || correction->Ready(path);
+    return timeRead && rewritten;
+}
+
 void PreviewCorrectedJob(RecordedTimeCorrection& correction, JobProcessor& batch,
                          const RenameJob& job, ReportText& report) {
     correction.Foresee(job, report);

@@ -4,6 +4,8 @@
 #include "recorded_time_correction.h"
 #include "rename_job.h"
 
+#include <string_view>
+
 namespace stampwright {
 
 // One job of a run that corrects the times recorded inside the files. With `renaming`, the
@@ -12,6 +14,11 @@ namespace stampwright {
 // then the times. True when everything asked of the file was done.
 bool CorrectJob(RecordedTimeCorrection& correction, JobProcessor* renaming, const RenameJob& job,
                 ReportText& report);
+
+// Whether the job on `path` can be taken without waiting for a worker: its shooting time is
+// read (where `times` is given) and its photo rewritten (where `correction` is). Never waits,
+// and asks both, so that each starts on the file at once.
+bool JobReady(RecordedTimeReader* times, RecordedTimeCorrection* correction, std::string_view path);
 
 // The same job in a preview, which changes nothing: the file's batch lines from `batch`,
 // after a line saying whether renaming would correct its times too.

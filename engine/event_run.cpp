@@ -37,9 +37,7 @@ const std::string& EventRun::NextPath() const {
 }
 
 bool EventRun::NextReady() {
-    const std::string& next = NextPath();
-    return (m_services.recordedTimes == nullptr || m_services.recordedTimes->Ready(next)) &&
-           (!m_correction || m_correction->Ready(next));
+    return JobReady(m_services.recordedTimes, m_correction ? &*m_correction : nullptr, NextPath());
 }
 
 void EventRun::Step(ReportText& report) {

@@ -300,13 +300,10 @@ std::string_view IsolatedWorker::PostedRequest() const {
     return m_posted ? std::string_view(m_posted->request) : std::string_view();
 }
 
-// A copy still at work on a forgotten request would hold the next one up for as long.
+// A copy still at work on a forgotten request would hold the next one up for as long: only
+// one whose answer has come is kept, its answer taken and dropped.
 void IsolatedWorker::Forget() {
-    if (!m_posted)
-        return;
-    if (Answered())
-        Await();
-    else
+    if (m_posted && !(m_posted->sent && Answered() && Receive(*m_posted)))
         Stop();
     m_posted.reset();
 }

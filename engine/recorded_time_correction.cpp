@@ -144,8 +144,9 @@ CorrectionOutcome RecordedTimeCorrection::Process(const RenameJob& job, ReportTe
     const std::string& path = job.path;
     // Jobs come in the order announced, but some never come (their renaming could not
     // start): those announced before this one are passed over with it.
-    const auto announced = std::find_if(m_announced.begin(), m_announced.end(),
-                                        [&](const Announced& job) { return job.path == path; });
+    const auto announced =
+        std::find_if(m_announced.begin(), m_announced.end(),
+                     [&](const Announced& coming) { return coming.path == path; });
     if (announced != m_announced.end())
         m_announced.erase(m_announced.begin(), std::next(announced));
     const FileStatus status = m_fileSystem.Lookup(path);
@@ -211,13 +212,15 @@ void RecordedTimeCorrection::PostNextPhoto() {
     if (m_fileSystem.ReadPart(next.path, 0, kAheadBytes, photo) != 0 ||
         m_writer.WayOf(std::string_view(photo).substr(0, kHeadBytes), why) != WriteWay::WholePhoto)
         return;
+    std::optional<std::string_view> head = JpegHead(photo);
     // A photo without a JPEG's head in what was read, a raw most often, is rewritten whole.
-    if (!JpegHead(photo) && photo.size() == kAheadBytes) {
+    if (!head && photo.size() == kAheadBytes) {
         const FileStatus status = m_fileSystem.Lookup(next.path);
         if (!status.found || m_fileSystem.ReadPart(next.path, 0, status.identity.size, photo) != 0)
             return;
+        head = JpegHead(photo);
     }
-    const std::string_view sent = JpegHead(photo).value_or(photo);
+    const std::string_view sent = head.value_or(photo);
     m_rewriter.Post(RewriteRequest(sent, next.offset), kPhotoPatience, AnswerBound(sent));
 }
 

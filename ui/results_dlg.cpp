@@ -150,9 +150,7 @@ bool CResultsDlg::NextJobReady() {
         return true;
     if (m_eventRun != nullptr)
         return m_eventRun->NextReady();
-    const std::string& next = m_queue.Head().path;
-    return (m_recordedTimes == nullptr || m_recordedTimes->Ready(next)) &&
-           (m_correction == nullptr || m_correction->Ready(next));
+    return JobReady(m_recordedTimes, m_correction.get(), m_queue.Head().path);
 }
 
 void CResultsDlg::ProcessNextJob() {

@@ -182,13 +182,16 @@ TEST(IsolatedWorker, APostedRequestIsWorkedOnWhileTheCallerGoesOn) {
             ::usleep(10000);
     }
     EXPECT_TRUE(worked) << "the copy worked before its answer was awaited";
-    bool answered = false;
-    for (int tries = 0; tries < 1000 && !answered; ++tries) {
-        answered = worker.Answered();
-        if (!answered)
-            ::usleep(10000);
-    }
-    EXPECT_TRUE(answered);
+    const auto answeredSoon = [&worker] {
+        bool answered = false;
+        for (int tries = 0; tries < 1000 && !answered; ++tries) {
+            answered = worker.Answered();
+            if (!answered)
+                ::usleep(10000);
+        }
+        return answered;
+    };
+    EXPECT_TRUE(answeredSoon());
     EXPECT_EQ(worker.Await(), "marked");
     EXPECT_EQ(worker.Await(), std::nullopt) << "nothing left posted";
     std::filesystem::remove(mark);
@@ -196,6 +199,11 @@ TEST(IsolatedWorker, APostedRequestIsWorkedOnWhileTheCallerGoesOn) {
     worker.Post("first", 10s, 100);
     worker.Post("second", 10s, 100);
     EXPECT_EQ(worker.Await(), "second");
+    // Forgotten once answered too: its answer must not be taken for the next one's.
+    worker.Post("third", 10s, 100);
+    EXPECT_TRUE(answeredSoon());
+    worker.Post("fourth", 10s, 100);
+    EXPECT_EQ(worker.Await(), "fourth");
     worker.Post("abort", 10s, 100);
     EXPECT_EQ(worker.Await(), std::nullopt);
     EXPECT_EQ(worker.Call("after", 10s, 100), "after") << "in a fresh copy";
