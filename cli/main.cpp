@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
         const MetadataPart& readers = *metadataPart.Entry<const MetadataPart*()>()();
         recordedTimes = std::make_unique<IsolatedReader>(readers.recordedTimes(),
                                                          std::chrono::seconds(10), WorkerCount());
-        trueTimes = std::make_unique<IsolatedTrueTimeReader>(readers.trueTimes());
+        trueTimes = std::make_unique<IsolatedTrueTimeReader>(
+            readers.trueTimes(), std::chrono::seconds(10), static_cast<std::size_t>(WorkerCount()));
         cameraIdentities = std::make_unique<IsolatedCameraReader>(
             readers.cameraIdentities(), std::chrono::seconds(10),
             static_cast<std::size_t>(WorkerCount()));

@@ -9,14 +9,24 @@ namespace stampwright::cli {
 
 std::vector<CameraTrueTime> ReadTrueTimes(const std::vector<CameraFiles>& cameras,
                                           TrueTimeReader& reader, ProgressLine& progress) {
-    std::vector<CameraTrueTime> trueTimes;
+    std::vector<std::string> paths;
+    for (const CameraFiles& camera : cameras)
+        for (const TimedFile& file : camera.files)
+            paths.push_back(file.path);
+    std::vector<std::optional<TrueTimeReading>> read(paths.size());
     std::size_t done = 0;
+    reader.ReadEach(paths, [&](std::size_t number, std::optional<TrueTimeReading> reading) {
+        read[number] = std::move(reading);
+        progress.Update(++done);
+    });
+    std::vector<CameraTrueTime> trueTimes;
+    auto next = read.begin();
     for (const CameraFiles& camera : cameras) {
         std::vector<TrueTimeReading> readings;
-        for (const TimedFile& file : camera.files) {
-            if (std::optional<TrueTimeReading> reading = reader.Read(file.path))
-                readings.push_back(*reading);
-            progress.Update(++done);
+        for (const auto end = next + static_cast<std::ptrdiff_t>(camera.files.size()); next != end;
+             ++next) {
+            if (*next)
+                readings.push_back(**next);
         }
         trueTimes.push_back(TrueTimeOfCamera(readings));
     }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
 #include <cstdint>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <sys/socket.h>
 #ifdef __linux__
@@ -26,111 +28,6 @@ using Clock = std::chrono::steady_clock;
 void UseDefaultFaultHandling() {
     for (const int fault : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
         std::signal(fault, SIG_DFL);
-}
-
-[[noreturn]] void Serve(const std::function<std::string()>& work, int output) {
-    UseDefaultFaultHandling();
-    int status = 1;
-    try {
-        const std::string bytes = work();
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t written = ::write(output, bytes.data() + done, bytes.size() - done);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                break;
-            done += static_cast<std::size_t>(written);
-        }
-        status = done == bytes.size() ? 0 : 1;
-    } catch (...) {
-    }
-    // No destructors, no handlers registered by the parent: the copy only answers.
-    ::_exit(status);
-}
-
-// One work item running in its copy, and what it has written so far.
-struct Copy {
-    std::size_t number = 0;
-    pid_t pid = -1;
-    int output = -1;
-    Clock::time_point deadline;
-    std::string bytes;
-};
-
-std::optional<Copy> StartCopy(const std::function<std::string(std::size_t)>& work,
-                              std::size_t number, std::chrono::milliseconds patience) {
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0)
-        return std::nullopt;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe[0]);
-        Serve([&] { return work(number); }, pipe[1]);
-    }
-    ::close(pipe[1]);
-    if (child < 0) {
-        ::close(pipe[0]);
-        return std::nullopt;
-    }
-    // Copies are read as their output comes, so that one slow copy never holds up the others.
-    ::fcntl(pipe[0], F_SETFL, O_NONBLOCK);
-    return Copy{number, child, pipe[0], Clock::now() + patience, {}};
-}
-
-enum class Reading { More, Whole, Failed };
-
-// Takes what the copy has written since; Whole at the end of its output.
-Reading ReadAvailable(Copy& copy, std::size_t maxBytes) {
-    char block[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(copy.output, block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return errno == EAGAIN ? Reading::More : Reading::Failed;
-        if (got == 0)
-            return Reading::Whole;
-        if (copy.bytes.size() + static_cast<std::size_t>(got) > maxBytes)
-            return Reading::Failed;
-        copy.bytes.append(block, static_cast<std::size_t>(got));
-    }
-}
-
-// Ends the copy, killing it unless its output came whole; its bytes only if it ended well.
-std::optional<std::string> EndCopy(Copy& copy, bool whole) {
-    ::close(copy.output);
-    if (!whole)
-        ::kill(copy.pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(copy.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!whole || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    return std::move(copy.bytes);
-}
-
-// The copies at work; any still running when the caller's `take` throws are ended with it.
-struct Running : std::vector<Copy> {
-    Running() = default;
-    Running(const Running&) = delete;
-    Running& operator=(const Running&) = delete;
-    ~Running() {
-        for (Copy& copy : *this)
-            EndCopy(copy, false);
-    }
-};
-
-// Waits until a copy has written something or the first deadline has come.
-void AwaitOutput(const std::vector<Copy>& running) {
-    std::vector<pollfd> outputs;
-    Clock::time_point first = Clock::time_point::max();
-    for (const Copy& copy : running) {
-        outputs.push_back({copy.output, POLLIN, 0});
-        first = std::min(first, copy.deadline);
-    }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(first - Clock::now());
-    ::poll(outputs.data(), outputs.size(), static_cast<int>(std::max<long long>(left.count(), 0)));
 }
 
 constexpr Clock::time_point kNever = Clock::time_point::max();
@@ -214,6 +111,19 @@ bool ReceiveUntil(int socket, char* bytes, std::size_t size, Clock::time_point d
     ::_exit(0);
 }
 
+// A work item's number as the request that carries it to a copy, and back.
+std::size_t NumberOf(std::string_view request) {
+    std::size_t number = 0;
+    std::from_chars(request.data(), request.data() + request.size(), number);
+    return number;
+}
+
+// One copy serving RunIsolatedEach, and the item it is on.
+struct Lane {
+    std::unique_ptr<IsolatedWorker> worker;
+    std::optional<std::size_t> number;
+};
+
 } // namespace
 
 IsolatedWorker::IsolatedWorker(Work work) : m_work(std::move(work)) {}
@@ -296,6 +206,22 @@ bool IsolatedWorker::Answered() const {
     return ::poll(&watched, 1, 0) != 0;
 }
 
+void IsolatedWorker::AwaitAny(const std::vector<const IsolatedWorker*>& workers) {
+    std::vector<pollfd> sockets;
+    Clock::time_point first = Clock::time_point::max();
+    for (const IsolatedWorker* worker : workers) {
+        if (worker->Answered())
+            return;
+        sockets.push_back({worker->m_socket, POLLIN, 0});
+        first = std::min(first, worker->m_posted->deadline);
+    }
+    if (sockets.empty())
+        return;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(first - Clock::now());
+    ::poll(sockets.data(), sockets.size(),
+           static_cast<int>(std::clamp<long long>(left.count(), 0, INT_MAX)));
+}
+
 std::string_view IsolatedWorker::PostedRequest() const {
     return m_posted ? std::string_view(m_posted->request) : std::string_view();
 }
@@ -341,29 +267,31 @@ std::optional<std::string> RunIsolated(const std::function<std::string()>& work,
 void RunIsolatedEach(std::size_t count, const std::function<std::string(std::size_t)>& work,
                      const std::function<void(std::size_t, std::optional<std::string>)>& take,
                      std::size_t atOnce, std::chrono::milliseconds patience, std::size_t maxBytes) {
-    Running running;
-    std::size_t next = 0;
-    while (next < count || !running.empty()) {
-        for (; next < count && running.size() < std::max<std::size_t>(atOnce, 1); ++next) {
-            if (std::optional<Copy> copy = StartCopy(work, next, patience))
-                running.push_back(std::move(*copy));
-            else
-                take(next, std::nullopt);
-        }
-        if (running.empty())
-            continue;
-        AwaitOutput(running);
-        for (auto copy = running.begin(); copy != running.end();) {
-            // What came whole counts even when this process noticed it late.
-            Reading reading = ReadAvailable(*copy, maxBytes);
-            if (reading == Reading::More && Clock::now() > copy->deadline)
-                reading = Reading::Failed;
-            if (reading == Reading::More) {
-                ++copy;
-                continue;
+    const IsolatedWorker::Work serve = [&work](std::string_view request) {
+        return work(NumberOf(request));
+    };
+    std::vector<Lane> lanes(std::min(std::max<std::size_t>(atOnce, 1), count));
+    for (Lane& lane : lanes)
+        lane.worker = std::make_unique<IsolatedWorker>(serve);
+    for (std::size_t next = 0;;) {
+        std::vector<const IsolatedWorker*> busy;
+        for (Lane& lane : lanes) {
+            if (!lane.number && next < count) {
+                lane.worker->Post(std::to_string(next), patience, maxBytes);
+                lane.number = next++;
             }
-            take(copy->number, EndCopy(*copy, reading == Reading::Whole));
-            copy = running.erase(copy);
+            if (lane.number)
+                busy.push_back(lane.worker.get());
+        }
+        if (busy.empty())
+            return;
+        IsolatedWorker::AwaitAny(busy);
+        for (Lane& lane : lanes) {
+            if (lane.number && lane.worker->Answered()) {
+                const std::size_t number = *lane.number;
+                lane.number.reset();
+                take(number, lane.worker->Await());
+            }
         }
     }
 }

@@ -7,21 +7,25 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 namespace stampwright {
 
 // Runs `work` in a forked copy of this process and returns the bytes it produced, so that
 // a decoder that crashes, loops or throws on a hostile file costs nothing but the answer.
-// Nothing when the copy did not end normally within `patience` or produced more than
-// `maxBytes`; it is killed then. `work` must not touch anything the copy shares with its
+// Nothing when the copy crashed, threw, did not answer within `patience` or produced more
+// than `maxBytes`; it is killed then. `work` must not touch anything the copy shares with its
 // parent, such as windows or open connections.
 std::optional<std::string> RunIsolated(const std::function<std::string()>& work,
                                        std::chrono::milliseconds patience, std::size_t maxBytes);
 
-// Runs work(0) to work(count - 1) as RunIsolated runs one, each in a copy of its own, up to
-// `atOnce` copies at a time, so that every core decodes while each file stays isolated.
-// Hands each one's bytes (or nothing) to `take` with its number as its copy ends, which is in
-// no particular order. Forks from the calling thread only.
+// Runs work(0) to work(count - 1) as RunIsolated runs one, in up to `atOnce` copies at a time
+// that each serve item after item as an IsolatedWorker does, so that every core decodes while
+// each file stays isolated and a run pays for a few copies, not for one per item: an item
+// costs nothing but its own answer when it crashes, loops or answers too much, and a copy left
+// broken by an earlier item costs no later one. Hands each one's bytes (or nothing) to `take`
+// with its number as it is answered, which is in no particular order. Forks from the calling
+// thread only.
 void RunIsolatedEach(std::size_t count, const std::function<std::string(std::size_t)>& work,
                      const std::function<void(std::size_t, std::optional<std::string>)>& take,
                      std::size_t atOnce, std::chrono::milliseconds patience, std::size_t maxBytes);
@@ -55,6 +59,8 @@ public:
     bool Answered() const;
     // The request posted and not yet awaited; empty when there is none.
     std::string_view PostedRequest() const;
+    // Waits until one of `workers` has Answered, never past the first of their patiences.
+    static void AwaitAny(const std::vector<const IsolatedWorker*>& workers);
 
 private:
     struct Posted {

@@ -22,6 +22,10 @@ namespace {
 
 void LimitMemoryGrowth([[maybe_unused]] unsigned long long bytes) {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    static pid_t limited = -1; // a forked copy inherits its parent's, never its own pid
+    if (limited == ::getpid())
+        return;
+    limited = ::getpid();
     const unsigned long long held = AddressSpace();
     if (held == 0)
         return;

@@ -2,10 +2,13 @@
 
 #include "recorded_time.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace stampwright {
 
@@ -29,8 +32,16 @@ struct TrueTimeReading {
 // libraries outside the engine.
 class TrueTimeReader {
 public:
+    using Take = std::function<void(std::size_t number, std::optional<TrueTimeReading> reading)>;
+
     virtual ~TrueTimeReader() = default;
     virtual std::optional<TrueTimeReading> Read(const std::string& path) = 0;
+    // Reads every path and hands each one's reading to `take` with its number, in no
+    // particular order; a reader may read several at once.
+    virtual void ReadEach(const std::vector<std::string>& paths, const Take& take) {
+        for (std::size_t number = 0; number < paths.size(); ++number)
+            take(number, Read(paths[number]));
+    }
 };
 
 // The zones clocks are set to lie between UTC-14:59 and UTC+14:59.

@@ -45,22 +45,35 @@ std::optional<TrueTimeReading> FromWire(const std::string& wire) {
     return reading;
 }
 
-} // namespace
-
-IsolatedTrueTimeReader::IsolatedTrueTimeReader(std::unique_ptr<TrueTimeReader> inner,
-                                               std::chrono::milliseconds patience)
-    : m_inner(std::move(inner)), m_patience(patience) {}
-
-std::optional<TrueTimeReading> IsolatedTrueTimeReader::Read(const std::string& path) {
-    const std::optional<std::string> wire = RunIsolated(
-        [&] {
-            PrepareReadingProcess();
-            return ToWire(m_inner->Read(path));
-        },
-        m_patience, kMostAnswerBytes);
+std::optional<TrueTimeReading> FromAnswer(const std::optional<std::string>& wire) {
     if (!wire || wire->empty())
         return std::nullopt;
     return FromWire(*wire);
+}
+
+} // namespace
+
+IsolatedTrueTimeReader::IsolatedTrueTimeReader(std::unique_ptr<TrueTimeReader> inner,
+                                               std::chrono::milliseconds patience,
+                                               std::size_t atOnce)
+    : m_inner(std::move(inner)), m_patience(patience), m_atOnce(atOnce) {}
+
+std::string IsolatedTrueTimeReader::ReadInCopy(const std::string& path) {
+    PrepareReadingProcess();
+    return ToWire(m_inner->Read(path));
+}
+
+std::optional<TrueTimeReading> IsolatedTrueTimeReader::Read(const std::string& path) {
+    return FromAnswer(RunIsolated([&] { return ReadInCopy(path); }, m_patience, kMostAnswerBytes));
+}
+
+void IsolatedTrueTimeReader::ReadEach(const std::vector<std::string>& paths, const Take& take) {
+    RunIsolatedEach(
+        paths.size(), [&](std::size_t number) { return ReadInCopy(paths[number]); },
+        [&](std::size_t number, std::optional<std::string> wire) {
+            take(number, FromAnswer(wire));
+        },
+        m_atOnce, m_patience, kMostAnswerBytes);
 }
 
 } // namespace stampwright

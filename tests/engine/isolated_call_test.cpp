@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -77,6 +78,32 @@ TEST(IsolatedCall, EachNumberGetsItsOwnCopysAnswer) {
     RunIsolatedEach(
         0, work, [](std::size_t number, std::optional<std::string>) { ADD_FAILURE() << number; }, 2,
         1s, 100);
+}
+
+// A run pays for a few copies, not for one per item, and a copy left broken by an earlier
+// item costs no later one its answer.
+TEST(IsolatedCall, CopiesServeItemAfterItemAndABrokenOneIsReplaced) {
+    const auto work = [](std::size_t number) -> std::string {
+        static bool poisoned = false; // by an earlier item, unseen until the next
+        if (poisoned)
+            std::abort();
+        poisoned = number == 3;
+        return std::to_string(::getpid());
+    };
+    std::map<std::size_t, std::string> copies;
+    RunIsolatedEach(
+        12, work,
+        [&](std::size_t number, std::optional<std::string> copy) {
+            ASSERT_TRUE(copy) << number;
+            copies[number] = *copy;
+        },
+        2, 10s, 100);
+    EXPECT_EQ(copies.size(), 12u);
+    std::set<std::string> distinct;
+    for (const auto& [number, copy] : copies)
+        distinct.insert(copy);
+    EXPECT_LE(distinct.size(), 3u) << "two copies, and one fresh after the broken one";
+    EXPECT_FALSE(distinct.contains(std::to_string(::getpid())));
 }
 
 // A caller that gives up part-way leaves no copy running behind it.

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -186,8 +187,21 @@ TEST(TrueTimeReading, IsolatedAHangACrashOrAThrowCostsOneFileOnly) {
         EXPECT_EQ(reader.Read(path), std::nullopt) << path;
         EXPECT_EQ(reader.Read("fine"), fine) << "after " << path;
     }
-    EXPECT_EQ(reader.Read("no zone"),
-              (TrueTimeReading{TrueTimeSource::Gps, kWallClock, kGpsTime, std::nullopt}));
+    const TrueTimeReading noZone{TrueTimeSource::Gps, kWallClock, kGpsTime, std::nullopt};
+    EXPECT_EQ(reader.Read("no zone"), noZone);
+
+    // Read together, two at a time, each file still gets its own reading only.
+    IsolatedTrueTimeReader together(std::make_unique<Misbehaving>(), std::chrono::milliseconds(300),
+                                    2);
+    std::map<std::size_t, std::optional<TrueTimeReading>> read;
+    together.ReadEach({"fine", "hang", "crash", "fine", "throw", "no zone"},
+                      [&](std::size_t number, std::optional<TrueTimeReading> reading) {
+                          EXPECT_FALSE(read.contains(number)) << number << " read twice";
+                          read[number] = reading;
+                      });
+    const std::map<std::size_t, std::optional<TrueTimeReading>> expected = {
+        {0, fine}, {1, std::nullopt}, {2, std::nullopt}, {3, fine}, {4, std::nullopt}, {5, noZone}};
+    EXPECT_EQ(read, expected);
 }
 
 } // namespace
