@@ -25,10 +25,9 @@ cv::Mat Matrix(PhotoFeatures& photo) {
 }
 
 // The same two nearest as OpenCV's brute-force matcher finds, including where a descriptor
-// has an exact twin among the others and where two of them are equally near.
-TEST(HammingNeighbours, SameAsOpenCvsMatcher) {
-    PhotoFeatures query = RandomDescriptors(300, 1);
-    PhotoFeatures among = RandomDescriptors(250, 2);
+// has an exact twin among the others and where two of them are equally near, among few
+// candidates and among as many as a photo has.
+void ExpectSameAsOpenCvsMatcher(PhotoFeatures query, PhotoFeatures among) {
     std::copy_n(query.descriptors.begin(), 5 * PhotoFeatures::kDescriptorBytes,
                 among.descriptors.begin() + 40 * PhotoFeatures::kDescriptorBytes);
     std::copy_n(among.descriptors.begin(), PhotoFeatures::kDescriptorBytes,
@@ -48,6 +47,66 @@ TEST(HammingNeighbours, SameAsOpenCvsMatcher) {
         EXPECT_EQ(found[row].distance, 0);
         EXPECT_EQ(found[row].nearest, 40 + row);
     }
+}
+
+TEST(HammingNeighbours, SameAsOpenCvsMatcher) {
+    for (const int amongCount : {250, 1003}) {
+        SCOPED_TRACE(amongCount);
+        ExpectSameAsOpenCvsMatcher(RandomDescriptors(300, 1), RandomDescriptors(amongCount, 2));
+    }
+}
+
+// A descriptor twice among the others, in lanes of the search side by side or in the same one
+// early or late, or past the last whole lane: the first is the nearest, the second the
+// runner-up.
+TEST(HammingNeighbours, OfEquallyNearOnesTheFirstIsTheNearest) {
+    const std::pair<std::size_t, std::size_t> twins[] = {{3, 12},  {3, 11},     {11, 3},
+                                                         {3, 963}, {964, 1001}, {1001, 1002}};
+    for (const auto& [first, second] : twins) {
+        SCOPED_TRACE(testing::Message() << first << " and " << second);
+        PhotoFeatures among = RandomDescriptors(1003, 5);
+        const PhotoFeatures query = RandomDescriptors(1, 6);
+        for (const std::size_t place : {first, second})
+            std::copy_n(query.descriptors.begin(), PhotoFeatures::kDescriptorBytes,
+                        among.descriptors.begin() + place * PhotoFeatures::kDescriptorBytes);
+        const std::vector<NearestTwo> found = NearestTwoOf(query.descriptors, among.descriptors);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].nearest, std::min(first, second));
+        EXPECT_EQ(found[0].distance, 0);
+        EXPECT_EQ(found[0].runnerUp, 0);
+    }
+}
+
+// The query with `bits` of its bits flipped, spread over all its words.
+std::vector<std::uint8_t> Flipped(const PhotoFeatures& query, int bits) {
+    std::vector<std::uint8_t> descriptor(
+        query.descriptors.begin(), query.descriptors.begin() + PhotoFeatures::kDescriptorBytes);
+    const int apart = static_cast<int>(PhotoFeatures::kDescriptorBytes) * 8 / bits;
+    for (int bit = 0; bit < bits * apart; bit += apart)
+        descriptor[static_cast<std::size_t>(bit / 8)] ^= static_cast<std::uint8_t>(1 << (bit % 8));
+    return descriptor;
+}
+
+// Candidates that can be no nearer than their lanes' runners-up are passed over: one far down
+// the list, nearer than its lane's runner-up though not its nearest, still counts.
+TEST(HammingNeighbours, ALateRunnerUpInTheNearestsLaneCounts) {
+    PhotoFeatures among = RandomDescriptors(1003, 7);
+    const PhotoFeatures query = RandomDescriptors(1, 8);
+    const auto plant = [&among, &query](std::size_t place, int bits) {
+        const std::vector<std::uint8_t> descriptor = Flipped(query, bits);
+        std::copy(descriptor.begin(), descriptor.end(),
+                  among.descriptors.begin() + place * PhotoFeatures::kDescriptorBytes);
+    };
+    for (std::size_t lane = 0; lane < 8; ++lane) {
+        plant(lane, lane == 3 ? 2 : 30);
+        plant(8 + lane, 30);
+    }
+    plant(963, 10); // in the same lane as the nearest, 3
+    const std::vector<NearestTwo> found = NearestTwoOf(query.descriptors, among.descriptors);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].nearest, 3u);
+    EXPECT_EQ(found[0].distance, 2);
+    EXPECT_EQ(found[0].runnerUp, 10);
 }
 
 TEST(HammingNeighbours, OneCandidateHasNoRunnerUp) {
