@@ -16,9 +16,16 @@ namespace {
 constexpr std::size_t kWords = PhotoFeatures::kDescriptorBytes / sizeof(std::uint64_t);
 static_assert(kWords * sizeof(std::uint64_t) == PhotoFeatures::kDescriptorBytes);
 
+// Vector searches read the columns a whole block of this many candidates at a time.
+constexpr std::size_t kBlock = 16;
+
 // The descriptors word by word: each word of every descriptor, then the next word, so that
-// one query word meets many candidates' words in one vector instruction.
-using Columns = std::array<std::vector<std::uint64_t>, kWords>;
+// one query word meets many candidates' words in one vector instruction. Each column runs on
+// with zeros to a whole number of blocks.
+struct Columns {
+    std::array<std::vector<std::uint64_t>, kWords> words;
+    std::size_t count = 0;
+};
 using Descriptor = std::array<std::uint64_t, kWords>;
 
 std::size_t CountOf(std::span<const std::uint8_t> bytes) {
@@ -34,12 +41,13 @@ Descriptor WordsOf(std::span<const std::uint8_t> bytes, std::size_t index) {
 
 Columns ColumnsOf(std::span<const std::uint8_t> bytes) {
     Columns columns;
-    for (std::vector<std::uint64_t>& column : columns)
-        column.resize(CountOf(bytes));
-    for (std::size_t index = 0; index < CountOf(bytes); ++index) {
+    columns.count = CountOf(bytes);
+    for (std::vector<std::uint64_t>& column : columns.words)
+        column.resize((columns.count + kBlock - 1) / kBlock * kBlock);
+    for (std::size_t index = 0; index < columns.count; ++index) {
         const Descriptor words = WordsOf(bytes, index);
         for (std::size_t word = 0; word < kWords; ++word)
-            columns[word][index] = words[word];
+            columns.words[word][index] = words[word];
     }
     return columns;
 }
@@ -68,19 +76,19 @@ void Consider(NearestTwo& best, std::size_t candidate, int distance) {
 STAMPWRIGHT_WITH_BIT_COUNT
 void SearchOneByOne(const Descriptor& query, const Columns& among, std::size_t first,
                     NearestTwo& best) {
-    for (std::size_t candidate = first; candidate < among[0].size(); ++candidate) {
+    for (std::size_t candidate = first; candidate < among.count; ++candidate) {
         int distance = 0;
         for (std::size_t word = 0; word < kWords; ++word)
-            distance += __builtin_popcountll(query[word] ^ among[word][candidate]);
+            distance += __builtin_popcountll(query[word] ^ among.words[word][candidate]);
         Consider(best, candidate, distance);
     }
 }
 
 #if defined(__x86_64__)
-constexpr int kLanes = 8;
+constexpr int kLanes = kBlock;
 
-// Eight searches side by side, lane k taking the candidates 8 n + k: each lane's nearest, its
-// number, and its runner-up.
+// Sixteen searches side by side, lane k taking the candidates 16 n + k: each lane's nearest,
+// its number, and its runner-up.
 struct Lanes {
     int nearest[kLanes];
     int number[kLanes];
@@ -109,46 +117,95 @@ NearestTwo Merged(const Lanes& lanes) {
     return best;
 }
 
-// Processors with AVX-512's bit count (most servers and many laptops since 2019) weigh eight
-// candidates at once, several times as fast.
-__attribute__((target("avx512f,avx512vpopcntdq"))) NearestTwo
-SearchEightAtOnce(const Descriptor& query, const Columns& among) {
-    const std::size_t count = among[0].size();
-    __m256i nearest = _mm256_set1_epi32(kFar);
-    __m256i runnerUp = nearest;
-    __m256i number = _mm256_setzero_si256();
-    __m256i numbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    std::size_t candidate = 0;
-    for (; candidate + kLanes <= count; candidate += kLanes) {
-        __m512i sum = _mm512_setzero_si512();
-        for (std::size_t word = 0; word < kWords; ++word) {
-            const __m512i words = _mm512_loadu_si512(among[word].data() + candidate);
-            const __m512i differ =
-                _mm512_xor_si512(words, _mm512_set1_epi64(static_cast<long long>(query[word])));
-            sum = _mm512_add_epi64(sum, _mm512_popcnt_epi64(differ));
-        }
-        const __m256i distance = _mm512_maskz_cvtepi64_epi32(0xFF, sum);
-        const __m256i nearer = _mm256_cmpgt_epi32(nearest, distance);
-        runnerUp = _mm256_min_epi32(runnerUp, _mm256_blendv_epi8(distance, nearest, nearer));
-        nearest = _mm256_blendv_epi8(nearest, distance, nearer);
-        number = _mm256_blendv_epi8(number, numbers, nearer);
-        numbers = _mm256_add_epi32(numbers, _mm256_set1_epi32(kLanes));
+// A lane's nearest or runner-up as one number: its distance above its candidate's number, so
+// that the smaller of two is the nearer and, of equally near ones, the first. No lane has
+// held a candidate where it is all ones.
+using LaneKey = std::uint32_t;
+constexpr int kNumberBits = 16;
+constexpr LaneKey kFarKey = std::numeric_limits<LaneKey>::max();
+// Candidates a key can number; a photo has some thousand.
+constexpr std::size_t kMostKeyed = std::size_t{1} << kNumberBits;
+
+void Unpack(LaneKey key, int& distance, int* number) {
+    distance = key == kFarKey ? kFar : static_cast<int>(key >> kNumberBits);
+    if (number != nullptr)
+        *number = key == kFarKey ? 0 : static_cast<int>(key & (kMostKeyed - 1));
+}
+
+#define STAMPWRIGHT_SIXTEEN_AT_ONCE __attribute__((target("avx512f,avx512vpopcntdq")))
+// The masked forms of some instructions, every lane kept: the plain ones' headers make GCC 12
+// warn of an undefined value they never read.
+constexpr __mmask16 kEveryLane = 0xFFFF;
+
+// In how many bits word `word` of the eight candidates from `first` on differs from the
+// query's, which fills `queryWord`.
+STAMPWRIGHT_SIXTEEN_AT_ONCE inline __m512i
+WordDistances(__m512i queryWord, const std::uint64_t* words, std::size_t first) {
+    return _mm512_popcnt_epi64(_mm512_xor_si512(_mm512_loadu_si512(words + first), queryWord));
+}
+
+// The distances of the eight candidates from `first` on, one in each 64-bit lane; written out
+// word by word, since a build that does not unroll loops would otherwise reload every column.
+STAMPWRIGHT_SIXTEEN_AT_ONCE inline __m512i
+EightDistances(const __m512i (&queryWords)[kWords], const std::uint64_t* const (&columns)[kWords],
+               std::size_t first) {
+    static_assert(kWords == 4);
+    return _mm512_add_epi64(_mm512_add_epi64(WordDistances(queryWords[0], columns[0], first),
+                                             WordDistances(queryWords[1], columns[1], first)),
+                            _mm512_add_epi64(WordDistances(queryWords[2], columns[2], first),
+                                             WordDistances(queryWords[3], columns[3], first)));
+}
+
+// Processors with AVX-512's bit count (most servers and many laptops since 2019) weigh
+// sixteen candidates at once, several times as fast: their distances computed eight by eight,
+// then packed side by side into the lanes' keys, which a minimum and a maximum keep.
+STAMPWRIGHT_SIXTEEN_AT_ONCE NearestTwo SearchSixteenAtOnce(const Descriptor& query,
+                                                           const Columns& among) {
+    __m512i queryWords[kWords];
+    const std::uint64_t* columns[kWords];
+    for (std::size_t word = 0; word < kWords; ++word) {
+        queryWords[word] = _mm512_set1_epi64(static_cast<long long>(query[word]));
+        columns[word] = among.words[word].data();
     }
+    const __m512i lowHalves =
+        _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i step = _mm512_set1_epi32(kLanes);
+    const __m512i far = _mm512_set1_epi32(-1);
+    __m512i numbers = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m512i nearest = far;
+    __m512i runnerUp = far;
+    for (std::size_t candidate = 0; candidate < among.count; candidate += kBlock) {
+        const __m512i distances =
+            _mm512_permutex2var_epi32(EightDistances(queryWords, columns, candidate), lowHalves,
+                                      EightDistances(queryWords, columns, candidate + 8));
+        __m512i key =
+            _mm512_or_si512(_mm512_maskz_slli_epi32(kEveryLane, distances, kNumberBits), numbers);
+        if (among.count - candidate < kBlock) // the zeros past the last candidate are no candidates
+            key = _mm512_mask_mov_epi32(
+                far, static_cast<__mmask16>((1u << (among.count - candidate)) - 1), key);
+        runnerUp = _mm512_maskz_min_epu32(kEveryLane, runnerUp,
+                                          _mm512_maskz_max_epu32(kEveryLane, nearest, key));
+        nearest = _mm512_maskz_min_epu32(kEveryLane, nearest, key);
+        numbers = _mm512_add_epi32(numbers, step);
+    }
+    LaneKey nearestKeys[kLanes];
+    LaneKey runnerUpKeys[kLanes];
+    _mm512_storeu_si512(nearestKeys, nearest);
+    _mm512_storeu_si512(runnerUpKeys, runnerUp);
     Lanes lanes;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes.nearest), nearest);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes.number), number);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes.runnerUp), runnerUp);
-    NearestTwo best = Merged(lanes);
-    SearchOneByOne(query, among, candidate, best);
-    return best;
+    for (int lane = 0; lane < kLanes; ++lane) {
+        Unpack(nearestKeys[lane], lanes.nearest[lane], &lanes.number[lane]);
+        Unpack(runnerUpKeys[lane], lanes.runnerUp[lane], nullptr);
+    }
+    return Merged(lanes);
 }
 #endif
 
 NearestTwo Search(const Descriptor& query, const Columns& among) {
 #if defined(__x86_64__)
-    static const bool eightAtOnce = __builtin_cpu_supports("avx512vpopcntdq");
-    if (eightAtOnce)
-        return SearchEightAtOnce(query, among);
+    static const bool sixteenAtOnce = __builtin_cpu_supports("avx512vpopcntdq");
+    if (sixteenAtOnce && among.count <= kMostKeyed)
+        return SearchSixteenAtOnce(query, among);
 #endif
     NearestTwo best{0, kFar, kFar};
     SearchOneByOne(query, among, 0, best);

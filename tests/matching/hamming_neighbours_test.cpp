@@ -28,6 +28,9 @@ cv::Mat Matrix(PhotoFeatures& photo) {
 // has an exact twin among the others and where two of them are equally near, among few
 // candidates and among as many as a photo has.
 void ExpectSameAsOpenCvsMatcher(PhotoFeatures query, PhotoFeatures among) {
+    // No candidate is all zeros: nor is what a search may read past the last one.
+    std::fill_n(query.descriptors.begin() + 6 * PhotoFeatures::kDescriptorBytes,
+                PhotoFeatures::kDescriptorBytes, 0);
     std::copy_n(query.descriptors.begin(), 5 * PhotoFeatures::kDescriptorBytes,
                 among.descriptors.begin() + 40 * PhotoFeatures::kDescriptorBytes);
     std::copy_n(among.descriptors.begin(), PhotoFeatures::kDescriptorBytes,
@@ -60,7 +63,7 @@ TEST(HammingNeighbours, SameAsOpenCvsMatcher) {
 // early or late, or past the last whole lane: the first is the nearest, the second the
 // runner-up.
 TEST(HammingNeighbours, OfEquallyNearOnesTheFirstIsTheNearest) {
-    const std::pair<std::size_t, std::size_t> twins[] = {{3, 12},  {3, 11},     {11, 3},
+    const std::pair<std::size_t, std::size_t> twins[] = {{3, 12},  {3, 19},     {19, 3},
                                                          {3, 963}, {964, 1001}, {1001, 1002}};
     for (const auto& [first, second] : twins) {
         SCOPED_TRACE(testing::Message() << first << " and " << second);
@@ -87,21 +90,16 @@ std::vector<std::uint8_t> Flipped(const PhotoFeatures& query, int bits) {
     return descriptor;
 }
 
-// Candidates that can be no nearer than their lanes' runners-up are passed over: one far down
-// the list, nearer than its lane's runner-up though not its nearest, still counts.
+// The search keeps a runner-up for each of its lanes: one found far down the list in the
+// nearest's own lane counts.
 TEST(HammingNeighbours, ALateRunnerUpInTheNearestsLaneCounts) {
     PhotoFeatures among = RandomDescriptors(1003, 7);
     const PhotoFeatures query = RandomDescriptors(1, 8);
-    const auto plant = [&among, &query](std::size_t place, int bits) {
+    for (const auto& [place, bits] : {std::pair<std::size_t, int>{3, 2}, {963, 10}}) {
         const std::vector<std::uint8_t> descriptor = Flipped(query, bits);
         std::copy(descriptor.begin(), descriptor.end(),
                   among.descriptors.begin() + place * PhotoFeatures::kDescriptorBytes);
-    };
-    for (std::size_t lane = 0; lane < 8; ++lane) {
-        plant(lane, lane == 3 ? 2 : 30);
-        plant(8 + lane, 30);
     }
-    plant(963, 10); // in the same lane as the nearest, 3
     const std::vector<NearestTwo> found = NearestTwoOf(query.descriptors, among.descriptors);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].nearest, 3u);
