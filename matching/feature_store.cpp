@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -72,10 +73,12 @@ PhotoFeatures FeatureStore::Load(std::size_t number) const {
     const Entry& entry = m_entries[number];
     if (entry.held)
         return *entry.held;
-    std::string wire(entry.bytes, '\0');
-    if (!TransferAll(::pread, m_file, wire.data(), wire.size(), entry.offset))
+    // Read into memory left as it comes: the matching loads each photo many times, and
+    // clearing its bytes first cost as much as reading them.
+    const std::unique_ptr<char[]> wire(new char[entry.bytes]);
+    if (!TransferAll(::pread, m_file, wire.get(), entry.bytes, entry.offset))
         return {};
-    std::optional<PhotoFeatures> features = FeaturesFromWire(wire);
+    std::optional<PhotoFeatures> features = FeaturesFromWire({wire.get(), entry.bytes});
     return features ? std::move(*features) : PhotoFeatures{};
 }
 

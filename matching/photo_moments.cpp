@@ -68,17 +68,33 @@ struct CheckedPairs {
     std::map<std::size_t, std::vector<std::size_t>> of[2]; // by Camera, then photo
 };
 
+// Where each reference photo's pairs start among the pairs, which are in the order of their
+// reference photos, and where the last ones end.
+std::vector<std::size_t> ReferenceRuns(const std::vector<PhotoPair>& pairs) {
+    std::vector<std::size_t> starts;
+    for (std::size_t index = 0; index < pairs.size(); ++index) {
+        if (index == 0 || pairs[index].first != pairs[index - 1].first)
+            starts.push_back(index);
+    }
+    starts.push_back(pairs.size());
+    return starts;
+}
+
 // The geometric checks are most of the matching's work, and independent: they run on every
-// core, each outcome kept at its pair's place, so the result never depends on which thread
-// finished first.
+// core, a reference photo's pairs at a time so that its features are loaded once, each
+// outcome kept at its pair's place, so the result never depends on which thread finished
+// first.
 CheckedPairs CheckPairs(const std::vector<MomentPhoto>& reference,
                         const std::vector<MomentPhoto>& other, const FeatureStore& store) {
     const std::set<PhotoPair> candidates = CandidatePairs(reference, other, store);
     const std::vector<PhotoPair> pairs(candidates.begin(), candidates.end());
+    const std::vector<std::size_t> runs = ReferenceRuns(pairs);
     std::vector<std::vector<MatchedFeatures>> matches(pairs.size());
-    OnEveryCore(pairs.size(), [&](std::size_t index) {
-        matches[index] = GeometricMatches(store.Load(reference[pairs[index].first].features),
-                                          store.Load(other[pairs[index].second].features));
+    OnEveryCore(runs.size() - 1, [&](std::size_t run) {
+        const PhotoFeatures ours = store.Load(reference[pairs[runs[run]].first].features);
+        for (std::size_t index = runs[run]; index < runs[run + 1]; ++index)
+            matches[index] =
+                GeometricMatches(ours, store.Load(other[pairs[index].second].features));
     });
     CheckedPairs checked;
     for (std::size_t index = 0; index < pairs.size(); ++index) {
