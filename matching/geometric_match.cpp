@@ -24,43 +24,21 @@ cv::Point2f PointOf(const PhotoFeatures& photo, std::size_t index) {
     return {point.x, point.y};
 }
 
-const std::uint8_t* DescriptorOf(const PhotoFeatures& photo, std::size_t index) {
-    return photo.descriptors.data() + index * PhotoFeatures::kDescriptorBytes;
-}
-
 // The features of `first` whose nearest in `second` is clearly nearer than the runner-up, and
 // which are that feature's nearest in turn: a chance neighbour seldom chooses back, and the
 // epipolar check, which constrains a point to a line only, fits a score of chance
-// correspondences between photos of different scenes. The search back is the costlier half
-// and is only made where the first already found enough, and only for the features chosen.
+// correspondences between photos of different scenes. One search finds the nearest both ways.
 std::vector<MatchedFeatures> MutuallyNearest(const PhotoFeatures& first,
                                              const PhotoFeatures& second) {
-    const std::vector<NearestTwo> nearest = NearestTwoOf(first.descriptors, second.descriptors);
-    std::vector<std::size_t> distinct;
-    for (std::size_t index = 0; index < nearest.size(); ++index) {
-        if (static_cast<float>(nearest[index].distance) <
-            kDistinctRatio * static_cast<float>(nearest[index].runnerUp)) {
-            distinct.push_back(index);
-        }
-    }
-    if (distinct.size() < static_cast<std::size_t>(kFewestCorrespondences)) {
-        return {};
-    }
-    std::vector<std::uint8_t> chosen;
-    std::vector<std::size_t> placeAmongChosen(second.descriptors.size() /
-                                              PhotoFeatures::kDescriptorBytes);
-    for (std::size_t index : distinct) {
-        const std::size_t target = nearest[index].nearest;
-        placeAmongChosen[target] = chosen.size() / PhotoFeatures::kDescriptorBytes;
-        chosen.insert(chosen.end(), DescriptorOf(second, target), DescriptorOf(second, target + 1));
-    }
-    const std::vector<NearestTwo> back = NearestTwoOf(chosen, first.descriptors);
+    const NearestBothWays nearest = NearestBothWaysOf(first.descriptors, second.descriptors);
     std::vector<MatchedFeatures> mutual;
-    for (std::size_t index : distinct) {
-        const std::size_t target = nearest[index].nearest;
-        if (back[placeAmongChosen[target]].nearest == index) {
+    for (std::size_t index = 0; index < nearest.forward.size(); ++index) {
+        const NearestTwo& found = nearest.forward[index];
+        if (static_cast<float>(found.distance) <
+                kDistinctRatio * static_cast<float>(found.runnerUp) &&
+            nearest.back[found.nearest] == index) {
             mutual.push_back(
-                {static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(target)});
+                {static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(found.nearest)});
         }
     }
     return mutual;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -54,6 +55,25 @@ Columns ColumnsOf(std::span<const std::uint8_t> bytes) {
 
 constexpr int kFar = std::numeric_limits<int>::max();
 
+// A nearest as one number: its distance above its descriptor's number, so that the smaller of
+// two is the nearer and, of equally near ones, the first. All ones where there is none yet.
+using LaneKey = std::uint32_t;
+constexpr int kNumberBits = 16;
+constexpr LaneKey kFarKey = std::numeric_limits<LaneKey>::max();
+// Descriptors a key can number; a photo has some thousand.
+constexpr std::size_t kMostKeyed = std::size_t{1} << kNumberBits;
+
+LaneKey KeyOf(int distance, std::size_t number) {
+    return static_cast<LaneKey>(distance) << kNumberBits | static_cast<LaneKey>(number);
+}
+
+// While one query is searched for, the search back: each candidate's nearest query so far as a
+// key, one for each place of the columns, and the number of the query.
+struct SearchBack {
+    LaneKey* keys;
+    std::uint32_t query;
+};
+
 // Takes the candidates in the order of their numbers: of equally near ones the first stays
 // the nearest.
 void Consider(NearestTwo& best, std::size_t candidate, int distance) {
@@ -72,15 +92,17 @@ void Consider(NearestTwo& best, std::size_t candidate, int distance) {
 #define STAMPWRIGHT_WITH_BIT_COUNT
 #endif
 
-// `best` moved on by the candidates from `first` on.
+// `best` moved on by the candidates, and the search back where there is one.
 STAMPWRIGHT_WITH_BIT_COUNT
-void SearchOneByOne(const Descriptor& query, const Columns& among, std::size_t first,
-                    NearestTwo& best) {
-    for (std::size_t candidate = first; candidate < among.count; ++candidate) {
+void SearchOneByOne(const Descriptor& query, const Columns& among, NearestTwo& best,
+                    std::optional<SearchBack> back) {
+    for (std::size_t candidate = 0; candidate < among.count; ++candidate) {
         int distance = 0;
         for (std::size_t word = 0; word < kWords; ++word)
             distance += __builtin_popcountll(query[word] ^ among.words[word][candidate]);
         Consider(best, candidate, distance);
+        if (back)
+            back->keys[candidate] = std::min(back->keys[candidate], KeyOf(distance, back->query));
     }
 }
 
@@ -117,15 +139,6 @@ NearestTwo Merged(const Lanes& lanes) {
     return best;
 }
 
-// A lane's nearest or runner-up as one number: its distance above its candidate's number, so
-// that the smaller of two is the nearer and, of equally near ones, the first. No lane has
-// held a candidate where it is all ones.
-using LaneKey = std::uint32_t;
-constexpr int kNumberBits = 16;
-constexpr LaneKey kFarKey = std::numeric_limits<LaneKey>::max();
-// Candidates a key can number; a photo has some thousand.
-constexpr std::size_t kMostKeyed = std::size_t{1} << kNumberBits;
-
 void Unpack(LaneKey key, int& distance, int* number) {
     distance = key == kFarKey ? kFar : static_cast<int>(key >> kNumberBits);
     if (number != nullptr)
@@ -160,7 +173,8 @@ EightDistances(const __m512i (&queryWords)[kWords], const std::uint64_t* const (
 // sixteen candidates at once, several times as fast: their distances computed eight by eight,
 // then packed side by side into the lanes' keys, which a minimum and a maximum keep.
 STAMPWRIGHT_SIXTEEN_AT_ONCE NearestTwo SearchSixteenAtOnce(const Descriptor& query,
-                                                           const Columns& among) {
+                                                           const Columns& among,
+                                                           std::optional<SearchBack> back) {
     __m512i queryWords[kWords];
     const std::uint64_t* columns[kWords];
     for (std::size_t word = 0; word < kWords; ++word) {
@@ -172,14 +186,21 @@ STAMPWRIGHT_SIXTEEN_AT_ONCE NearestTwo SearchSixteenAtOnce(const Descriptor& que
     const __m512i step = _mm512_set1_epi32(kLanes);
     const __m512i far = _mm512_set1_epi32(-1);
     __m512i numbers = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i queryNumber = _mm512_set1_epi32(back ? static_cast<int>(back->query) : 0);
     __m512i nearest = far;
     __m512i runnerUp = far;
     for (std::size_t candidate = 0; candidate < among.count; candidate += kBlock) {
         const __m512i distances =
             _mm512_permutex2var_epi32(EightDistances(queryWords, columns, candidate), lowHalves,
                                       EightDistances(queryWords, columns, candidate + 8));
-        __m512i key =
-            _mm512_or_si512(_mm512_maskz_slli_epi32(kEveryLane, distances, kNumberBits), numbers);
+        const __m512i shifted = _mm512_maskz_slli_epi32(kEveryLane, distances, kNumberBits);
+        if (back) { // the zeros past the last candidate give keys nobody reads
+            LaneKey* keys = back->keys + candidate;
+            _mm512_storeu_si512(keys,
+                                _mm512_maskz_min_epu32(kEveryLane, _mm512_loadu_si512(keys),
+                                                       _mm512_or_si512(shifted, queryNumber)));
+        }
+        __m512i key = _mm512_or_si512(shifted, numbers);
         if (among.count - candidate < kBlock) // the zeros past the last candidate are no candidates
             key = _mm512_mask_mov_epi32(
                 far, static_cast<__mmask16>((1u << (among.count - candidate)) - 1), key);
@@ -201,25 +222,52 @@ STAMPWRIGHT_SIXTEEN_AT_ONCE NearestTwo SearchSixteenAtOnce(const Descriptor& que
 }
 #endif
 
-NearestTwo Search(const Descriptor& query, const Columns& among) {
+NearestTwo Search(const Descriptor& query, const Columns& among, std::optional<SearchBack> back) {
 #if defined(__x86_64__)
     static const bool sixteenAtOnce = __builtin_cpu_supports("avx512vpopcntdq");
     if (sixteenAtOnce && among.count <= kMostKeyed)
-        return SearchSixteenAtOnce(query, among);
+        return SearchSixteenAtOnce(query, among, back);
 #endif
     NearestTwo best{0, kFar, kFar};
-    SearchOneByOne(query, among, 0, best);
+    SearchOneByOne(query, among, best, back);
     return best;
+}
+
+// Each query's nearest two among the columns, and with `back` each candidate's nearest query
+// as a key.
+std::vector<NearestTwo> SearchEach(std::span<const std::uint8_t> query, const Columns& among,
+                                   LaneKey* back) {
+    std::vector<NearestTwo> found(CountOf(query));
+    for (std::size_t row = 0; row < found.size(); ++row) {
+        found[row] = Search(WordsOf(query, row), among,
+                            back != nullptr
+                                ? std::optional<SearchBack>({back, static_cast<std::uint32_t>(row)})
+                                : std::nullopt);
+    }
+    return found;
 }
 
 } // namespace
 
 std::vector<NearestTwo> NearestTwoOf(std::span<const std::uint8_t> query,
                                      std::span<const std::uint8_t> among) {
+    return SearchEach(query, ColumnsOf(among), nullptr);
+}
+
+NearestBothWays NearestBothWaysOf(std::span<const std::uint8_t> query,
+                                  std::span<const std::uint8_t> among) {
+    NearestBothWays found;
+    if (CountOf(query) > kMostKeyed) { // more queries than a key numbers: search back apart
+        found.forward = NearestTwoOf(query, among);
+        for (const NearestTwo& nearest : NearestTwoOf(among, query))
+            found.back.push_back(nearest.nearest);
+        return found;
+    }
     const Columns columns = ColumnsOf(among);
-    std::vector<NearestTwo> found(CountOf(query));
-    for (std::size_t row = 0; row < found.size(); ++row)
-        found[row] = Search(WordsOf(query, row), columns);
+    std::vector<LaneKey> back(columns.words[0].size(), kFarKey);
+    found.forward = SearchEach(query, columns, back.data());
+    for (std::size_t candidate = 0; candidate < columns.count; ++candidate)
+        found.back.push_back(back[candidate] == kFarKey ? 0 : back[candidate] & (kMostKeyed - 1));
     return found;
 }
 

@@ -24,4 +24,14 @@ struct NearestTwo {
 std::vector<NearestTwo> NearestTwoOf(std::span<const std::uint8_t> query,
                                      std::span<const std::uint8_t> among);
 
+// NearestTwoOf both ways: for each `query` descriptor its two nearest among `among`, and for
+// each `among` descriptor the number of its nearest among `query` (the first of equally near
+// ones; 0 where there is no query). One search finds both, each distance counted once.
+struct NearestBothWays {
+    std::vector<NearestTwo> forward;
+    std::vector<std::size_t> back;
+};
+NearestBothWays NearestBothWaysOf(std::span<const std::uint8_t> query,
+                                  std::span<const std::uint8_t> among);
+
 } // namespace stampwright

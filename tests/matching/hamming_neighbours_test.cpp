@@ -107,6 +107,43 @@ TEST(HammingNeighbours, ALateRunnerUpInTheNearestsLaneCounts) {
     EXPECT_EQ(found[0].runnerUp, 10);
 }
 
+void CopyDescriptor(const PhotoFeatures& from, std::size_t row, PhotoFeatures& to,
+                    std::size_t place) {
+    std::copy_n(from.descriptors.begin() + row * PhotoFeatures::kDescriptorBytes,
+                PhotoFeatures::kDescriptorBytes,
+                to.descriptors.begin() + place * PhotoFeatures::kDescriptorBytes);
+}
+
+// One search both ways finds what two searches find, each the first of equally near ones,
+// also with more descriptors on either side than the vector search numbers.
+TEST(HammingNeighbours, BothWaysAtOnceAsEachWayApart) {
+    const std::pair<int, int> sizes[] = {
+        {300, 250}, {20, 1003}, {1003, 7}, {20, 65540}, {65540, 20}};
+    for (const auto& [queries, candidates] : sizes) {
+        SCOPED_TRACE(testing::Message() << queries << " by " << candidates);
+        PhotoFeatures query = RandomDescriptors(queries, 9);
+        PhotoFeatures among = RandomDescriptors(candidates, 10);
+        CopyDescriptor(query, 0, among, 5); // twice among: the first is the nearest
+        CopyDescriptor(query, 0, among, 6);
+        CopyDescriptor(among, 2, query, 3); // twice among the queries, looked at back
+        CopyDescriptor(among, 2, query, 4);
+        const NearestBothWays found = NearestBothWaysOf(query.descriptors, among.descriptors);
+        const std::vector<NearestTwo> forward = NearestTwoOf(query.descriptors, among.descriptors);
+        const std::vector<NearestTwo> back = NearestTwoOf(among.descriptors, query.descriptors);
+        ASSERT_EQ(found.forward.size(), forward.size());
+        ASSERT_EQ(found.back.size(), back.size());
+        for (std::size_t row = 0; row < forward.size(); ++row) {
+            EXPECT_EQ(found.forward[row].nearest, forward[row].nearest) << row;
+            EXPECT_EQ(found.forward[row].distance, forward[row].distance) << row;
+            EXPECT_EQ(found.forward[row].runnerUp, forward[row].runnerUp) << row;
+        }
+        for (std::size_t row = 0; row < back.size(); ++row)
+            EXPECT_EQ(found.back[row], back[row].nearest) << row;
+        EXPECT_EQ(found.forward[0].nearest, 5u);
+        EXPECT_EQ(found.back[2], 3u);
+    }
+}
+
 TEST(HammingNeighbours, OneCandidateHasNoRunnerUp) {
     PhotoFeatures one = RandomDescriptors(1, 3);
     const std::vector<NearestTwo> found =
