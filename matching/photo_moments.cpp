@@ -23,23 +23,31 @@ constexpr double kAsGoodShare = 0.5;
 
 using PhotoPair = std::pair<std::size_t, std::size_t>; // (reference, other)
 
+// Each photo's likeliest partners among the other camera's, found on every core.
+std::vector<std::vector<std::size_t>> PartnersOfEach(const std::vector<MomentPhoto>& photos,
+                                                     const std::vector<MomentPhoto>& among,
+                                                     const FeatureStore& store) {
+    std::vector<std::vector<std::size_t>> partners(photos.size());
+    OnEveryCore(photos.size(), [&](std::size_t index) {
+        if (HasFeatures(photos[index], store))
+            partners[index] = LikeliestPartners(photos[index], among, store);
+    });
+    return partners;
+}
+
 std::set<PhotoPair> CandidatePairs(const std::vector<MomentPhoto>& reference,
                                    const std::vector<MomentPhoto>& other,
                                    const FeatureStore& store) {
     std::set<PhotoPair> pairs;
+    const auto theirs = PartnersOfEach(other, reference, store);
     for (std::size_t index = 0; index < other.size(); ++index) {
-        if (HasFeatures(other[index], store)) {
-            for (std::size_t partner : LikeliestPartners(other[index], reference, store)) {
-                pairs.emplace(partner, index);
-            }
-        }
+        for (std::size_t partner : theirs[index])
+            pairs.emplace(partner, index);
     }
+    const auto ours = PartnersOfEach(reference, other, store);
     for (std::size_t index = 0; index < reference.size(); ++index) {
-        if (HasFeatures(reference[index], store)) {
-            for (std::size_t partner : LikeliestPartners(reference[index], other, store)) {
-                pairs.emplace(index, partner);
-            }
-        }
+        for (std::size_t partner : ours[index])
+            pairs.emplace(index, partner);
     }
     return pairs;
 }
