@@ -150,9 +150,9 @@ done
 
 Times are wall-clock seconds of one run on a machine that may be busy with other work; peak
 memory is the largest process's (the tool's or one decoding worker's). A photo costs about
-24 ms of processor time to decode at an eighth of its size and find its ORB features, in
-worker processes one per processor; most of the rest goes to the geometric checks of the
-candidate pairs, on every core. A HEIC photo whose thumbnail is too small (heif-enc makes
+12 ms of processor time to decode at an eighth of its size and find its ORB features, in
+worker processes one per processor that each take photo after photo; most of the rest goes
+to the geometric checks of the candidate pairs, on every core. A HEIC photo whose thumbnail is too small (heif-enc makes
 none) is decoded whole, at 12 MP, since HEVC has no reduced size: about 0.2 s of processor
 time with libavcodec's decoder, which libheif is given for it (libheif's own took 0.6 s, and
 0.1 s more turning the picture into RGB and back), so the HEIC camera's photos still cost
